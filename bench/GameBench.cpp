@@ -1,0 +1,143 @@
+// Benchmarks of the performance bars: frame update, saves and commits, the large-number display, start-up.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "game/GVar.h"
+#include "game/GameMain.h"
+#include "game/UserInfo.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/resources/Resources.h"
+#include "presentation/AudioManager.h"
+#include "presentation/NumberFormat.h"
+#include "presentation/TextLocalization.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path TempDir(const char* name) {
+    fs::path dir = fs::temp_directory_path() / (std::string("qv-bench-") + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void LoadGame() {
+    auto* gvar = qv::GVar::Instance();
+    gvar->LoadSprite();
+    gvar->LoadProductData();
+    gvar->LoadUpgradeData();
+    gvar->LoadAchieveData();
+    gvar->LoadDailyRewardData();
+}
+}  // namespace
+
+static void BM_FormatBig60Digits(benchmark::State& state) {
+    qv::BigInt amount = qv::bigint::ParseOrZero("123456789012345678901234567890123456789012345678901234567890");
+    for (auto _ : state) benchmark::DoNotOptimize(qv::NumberFormat::FormatBig(amount));
+}
+BENCHMARK(BM_FormatBig60Digits);
+
+static void BM_PlayerRecordSave(benchmark::State& state) {
+    qv::Log::SetVerbose(false);
+    fs::path dir = TempDir("save");
+    qv::SaveStore store;
+    store.Open(dir);
+    qv::Resources::SetRoot(QV_DEFAULT_RESOURCES);
+    LoadGame();
+    auto* user = qv::UserInfo::Instance();
+    user->SetStore(&store);
+    qv::TextLocalization::SetStore(&store);
+    user->Init(nullptr, nullptr);
+    store.EndFrame();
+    long i = 0;
+    for (auto _ : state) {
+        user->CSaveData.ulGold += ++i;
+        user->Save();
+        if (i % 64 == 0) {
+            state.PauseTiming();
+            store.EndFrame();
+            state.ResumeTiming();
+        }
+    }
+    store.EndFrame();
+    user->SetStore(nullptr);
+    store.Close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_PlayerRecordSave);
+
+static void BM_EndOfFrameCommit(benchmark::State& state) {
+    fs::path dir = TempDir("commit");
+    qv::SaveStore store;
+    store.Open(dir);
+    auto* user = qv::UserInfo::Instance();
+    user->SetStore(&store);
+    user->Init(nullptr, nullptr);
+    store.EndFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        user->CSaveData.ulGold += 1;
+        user->Save();
+        user->TrophyDataSave();
+        state.ResumeTiming();
+        store.EndFrame();
+    }
+    user->SetStore(nullptr);
+    store.Close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_EndOfFrameCommit);
+
+static void BM_MainSceneFrame(benchmark::State& state) {
+    qv::Log::SetVerbose(false);
+    fs::path dir = TempDir("frame");
+    qv::SaveStore::Main().Open(dir);
+    qv::EngineConfig config;
+    config.backend = qv::RenderBackend::None;
+    config.resources = QV_DEFAULT_RESOURCES;
+    auto& engine = qv::Engine::Get();
+    engine.Init(config);
+    LoadGame();
+    qv::AudioManager::Instance()->Init();
+    qv::TextLocalization::LoadLanguage();
+    qv::GameMain::CreateScene();
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60);
+        qv::SaveStore::Main().EndFrame();
+    }
+    engine.scene().ClearNow();
+    engine.Shutdown();
+    qv::SaveStore::Main().Close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_MainSceneFrame);
+
+// Wall time from spawning the game to its exit after one headless frame (start-up plus one frame).
+static void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+    fs::path dir = TempDir("start");
+    std::string data = dir.string();
+    for (auto _ : state) {
+        const char* argv[] = {QV_GAME_BINARY, "--headless", "--data-dir", data.c_str(), "--frames", "1", "--quiet", nullptr};
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, QV_GAME_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            state.SkipWithError("cannot start the game");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

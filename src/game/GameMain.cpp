@@ -1,0 +1,164 @@
+// The market scene: its start-up order, the frame timers, the layout of the street and focus changes.
+#include "game/GameMain.h"
+
+#include "game/GVar.h"
+#include "game/UserInfo.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/Text.h"
+#include "presentation/AudioManager.h"
+
+namespace qv {
+
+namespace {
+GameMain* g_current = nullptr;
+constexpr const char* kLayerTemplates[3][2] = {
+    {"Main", "Prefab/Scene/Main"}, {"UI", "Prefab/Scene/UI"}, {"Popup", "Prefab/Scene/Popup"}};
+}  // namespace
+
+GameMain* GameMain::Current() { return g_current; }
+
+GameMain* GameMain::CreateScene() {
+    Scene& scene = Engine::Get().scene();
+    for (const auto& [root, path] : kLayerTemplates) {
+        Node* layer = scene.AddRoot(root);
+        if (!Template::Instantiate(path, layer)) Log::Error(std::string("market scene: template ") + path + " is missing");
+    }
+    Node* host = scene.Root("Main");
+    auto* game = host->AddComponent<GameMain>();
+    game->Start();
+    return game;
+}
+
+void GameMain::BindScene() {
+    Scene& scene = Engine::Get().scene();
+    txtGold = Bind<Text>(scene.Root("UI"), "Canvas/Panel/TopUI/Gold/Text");
+    txtGem = Bind<Text>(scene.Root("UI"), "Canvas/Panel/TopUI/Gem/Text");
+    tfHonor = scene.Find("UI/Canvas/Panel/TopUI/Gem");
+    objKioskMenuBlock = scene.Find("UI/Canvas/Panel/KioskMenuBlock");
+    rtfEntrance = scene.Find("Main/Canvas/Map/Content/Entrance");
+    rtfETC = scene.Find("Main/Canvas/Map/Content/ETC");
+    rtfDungeon = scene.Find("Main/Canvas/Map/Content/ETC/Dungeon");
+    rtfWall = scene.Find("Main/Canvas/Map/Content/Wall");
+    Node* kiosks = scene.Find("Main/Canvas/Map/Content/Kiosks");
+    for (int i = 0; i < 6; ++i) CKioskView[static_cast<std::size_t>(i)] = kiosks ? kiosks->GetChild(i) : nullptr;
+    tfFreeGift[0] = scene.Find("UI/Canvas/FreeGift/Gold");
+    tfFreeGift[1] = scene.Find("UI/Canvas/FreeGift/Normal");
+    // The gap after the last building is a layout value of the scene: the width of its marker node.
+    if (Node* gap = scene.Find("Main/Canvas/Map/Content/EmptyLotGap")) fEmptyLotGap = gap->width();
+}
+
+void GameMain::Start() {
+    g_current = this;
+    Scene& scene = Engine::Get().scene();
+    GVar* gvar = GVar::Instance();
+    for (const char* path : kCanvasPaths) {
+        Node* n = scene.Find(path);
+        if (Canvas* canvas = n ? n->GetComponent<Canvas>() : nullptr)
+            canvas->match = gvar->isTablet ? Canvas::Match::Height : Canvas::Match::Width;
+    }
+    BindScene();
+    AudioManager::Instance()->SetScene(SceneState::Play);
+    CUserInfo = UserInfo::Instance();
+    restart_ = CUserInfo->Init(txtGold, txtGem);
+
+    // No kiosk menu opens a kiosk yet: every building waits on its empty lot.
+    nKioskCnt = 0;
+    for (Node* building : CKioskView)
+        if (building) building->SetActive(false);
+    SetEtcPosition();
+
+    if (objKioskMenuBlock) objKioskMenuBlock->SetActive(false);
+    freeGiftTime = {60, 120};
+    freeProductTime = {0, 180};
+
+    if (CUserInfo->isTuto()) {
+        gvar->isTuto = true;
+        if (Node* top = scene.Find("UI/Canvas/Panel/TopUI")) top->SetActive(false);
+    } else if (!restart_) {
+        OnResumeCalculate();
+    }
+}
+
+void GameMain::OnResumeCalculate() { isOnResumeCalculate = true; }
+
+void GameMain::Update(float dt) {
+    UserInfo* user = CUserInfo;
+    if (!user) return;
+    playTime += dt;
+    if (playTime > 1.0f) {
+        // One market second per frame at most: a long frame is paid out over the next frames.
+        user->UpdateMarketTrophy();
+        ++saveTime;
+        playTime -= 1.0f;
+        if (saveTime >= 30) {
+            user->TrophyDataSave();
+            saveTime -= 30;
+        }
+    }
+    if (GVar::Instance()->isTuto) return;
+    freeGiftTime[0] -= dt;
+    freeGiftTime[1] -= dt;
+    freeProductTime[0] += dt;
+    if (freeProductTime[0] > freeProductTime[1]) freeProductTime[0] = 0;
+}
+
+void GameMain::OnFocus(bool focused) {
+    if (!focused) {
+        isOnResumeCalculate = false;
+        if (CUserInfo) CUserInfo->TrophyDataSave();
+        SaveStore::Main().Flush();
+        return;
+    }
+    if (!isOnResumeCalculate) OnResumeCalculate();
+}
+
+void GameMain::OnDestroy() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void GameMain::SetEtcPosition() {
+    if (!rtfEntrance || !rtfETC) return;
+    int k = nKioskCnt < 6 ? nKioskCnt : 5;
+    Node* building = CKioskView[static_cast<std::size_t>(k)];
+    float x = rtfEntrance->width() + (building ? building->anchoredPosition.x : 0) + fEmptyLotGap;
+    rtfETC->anchoredPosition = {x, rtfETC->anchoredPosition.y};
+    if (rtfWall) rtfWall->SetSize({x + 300, rtfWall->height()});
+}
+
+std::vector<float> GameMain::GetComponentPostion(float pageGap) const {
+    std::vector<float> pages{0};
+    float entrance = rtfEntrance ? rtfEntrance->width() : 0;
+    for (int i = 0; i < nKioskCnt; ++i) pages.push_back(entrance + pageGap * static_cast<float>(i));
+    if (nKioskCnt < 6) pages.push_back(entrance + pageGap * static_cast<float>(nKioskCnt));
+    if (rtfETC) {
+        for (int i = 0; i + 1 < rtfETC->childCount(); ++i)
+            pages.push_back(rtfETC->anchoredPosition.x + rtfETC->GetChild(i)->localPosition().x);
+    }
+    pages.push_back(pages.back() + 720);
+    return pages;
+}
+
+Vec2 GameMain::GetDungeonEnterance() const {
+    if (!rtfDungeon || !rtfETC) return {};
+    return {rtfDungeon->anchoredPosition.x + rtfETC->anchoredPosition.x, rtfDungeon->anchoredPosition.y};
+}
+
+std::vector<Vec2> GameMain::GetKioskPos() const {
+    std::vector<Vec2> out;
+    Node* first = CKioskView[0];
+    float parentX = first && first->parent() ? first->parent()->localPosition().x : 0;
+    for (Node* b : CKioskView) {
+        if (!b) continue;
+        out.push_back({parentX + b->anchoredPosition.x, b->localPosition().y});
+    }
+    return out;
+}
+
+}  // namespace qv

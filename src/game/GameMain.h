@@ -1,0 +1,68 @@
+// The controller of the market scene: start-up order, the per-frame timers, page changes and focus.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/scene/Behaviour.h"
+
+namespace qv {
+
+class Node;
+class Text;
+class UserInfo;
+
+class GameMain : public Behaviour {
+public:
+    /// The scene roots and their templates, in draw order.
+    static constexpr const char* kCanvasPaths[3] = {"Main/Canvas", "UI/Canvas", "Popup/Canvas"};
+
+    UserInfo* CUserInfo = nullptr;
+    Text* txtGold = nullptr;
+    Text* txtGem = nullptr;
+    Node* tfHonor = nullptr;
+    float fEmptyLotGap = 0;
+    Node* objKioskMenuBlock = nullptr;
+    Node* rtfEntrance = nullptr;
+    Node* rtfETC = nullptr;
+    Node* rtfDungeon = nullptr;
+    Node* rtfWall = nullptr;
+    std::array<Node*, 6> CKioskView{};
+    std::array<Node*, 2> tfFreeGift{};
+    std::int32_t nKioskCnt = 0;
+    bool isOnResumeCalculate = false;
+    std::int32_t nPreKioskIdx = 0;
+    std::array<float, 2> freeGiftTime{60, 120};
+    std::array<float, 2> freeProductTime{0, 180};
+    float playTime = 0;
+    std::int32_t saveTime = 0;
+
+    /// Builds the market scene's layers from their templates and attaches the controller.
+    static GameMain* CreateScene();
+    /// The controller of the loaded market scene, or null.
+    static GameMain* Current();
+
+    /// Runs the start-up order of the market scene.
+    void Start();
+    void Update(float dt) override;
+    void OnFocus(bool focused);
+    /// Settles the earnings of the time away, once per stay in the foreground.
+    void OnResumeCalculate();
+    void OnDestroy() override;
+
+    /// x of every map page, in page order, for pages `pageGap` apart.
+    std::vector<float> GetComponentPostion(float pageGap) const;
+    /// Places the group of buildings that follows the kiosks after the last open one.
+    void SetEtcPosition();
+    Vec2 GetDungeonEnterance() const;
+    std::vector<Vec2> GetKioskPos() const;
+    /// The restart result of the last Init: a reload, land move or resignation.
+    bool restarted() const { return restart_; }
+
+private:
+    void BindScene();
+    bool restart_ = false;
+};
+
+}  // namespace qv

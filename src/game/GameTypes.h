@@ -1,0 +1,38 @@
+// Types shared across the game: kiosk, stock, gift and promotion kinds, trophies, statistics, sale results.
+#pragma once
+#include <cstdint>
+
+#include "platform/BigInt.h"
+
+namespace qv {
+
+struct ProductData;
+
+/// A kiosk's id is its type value.
+enum class KiosksType : std::int32_t { InfoCenter = 0, WeaponSmith, Armory, Archery, Kitchen, Alchemy, IceCream };
+enum class StockType : std::int32_t { Sale = 0, Inven };
+enum class GiftType : std::int32_t { Free = 0, Paid, ADS, Quick };
+enum class PromotionType : std::int32_t { Pamphleture = 0, Invitation, BargainSale };
+
+enum class TrophyType : std::int32_t {
+    Dungeon = 0, FallDown, Rob, Potion, Sword, Arrow, Armor, Food, Promotion, Gold, Monster, Market, Work, Merge,
+    Count
+};
+
+enum class Statistics : std::int32_t {
+    Sales = 0, Rob, SpendPrice, Visitor, FlyHigh, Upgrade, Monster, LvUp, Merge, Count
+};
+
+/// The gold one ticket or treasure brings in.
+struct TicketData {
+    BigInt ulGold;
+};
+
+/// The result of one sale to a hero.
+struct ResultHeroLvUp {
+    std::int32_t nLvUp = 0;                      // level shown on the product sold; 0 when nothing was sold
+    BigInt ulSellingPrice;                       // gold paid
+    const ProductData* CProductData = nullptr;   // the product row
+};
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+// Runs the game: the window loop paced to the display, or the headless loop at a fixed frame step.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/HostOptions.h"
+#include "platform/Math.h"
+
+namespace qv {
+
+class FakeClock;
+class Input;
+class Node;
+
+class Host {
+public:
+    static constexpr int kFramesPerSecond = 60;
+
+    explicit Host(HostOptions options);
+    ~Host();
+    /// Runs until the window closes, the frame or time limit is reached, or the script ends; the exit code.
+    int Run();
+
+    // ---- used by automation scripts ----
+    Input& input();
+    Node* FindNode(const std::string& path);
+    Vec2 NodeCenter(Node* node);
+    void SetFocus(bool focused);
+    bool AdvanceClock(double seconds);
+    bool Shot(const std::string& path);
+    bool Dump(const std::string& path);
+    double framesPerSecond() const { return kFramesPerSecond; }
+
+private:
+    bool StartUp();
+    void StartServices();
+    void Frame(float dt);
+    void Shutdown();
+
+    HostOptions options_;
+    std::shared_ptr<FakeClock> fakeClock_;
+    long frame_ = 0;
+    double gameTime_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+// The command line of the game: window or headless, save folder, determinism, stopping and automation.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+struct HostOptions {
+    bool headless = false;
+    std::string dataDir;      // empty: the user's data folder
+    std::string resources;    // empty: the built-in resource root
+    std::optional<std::uint64_t> seed;
+    std::string clock;        // "YYYY-MM-DDTHH:MM:SS" of a fake local clock
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string screenshot;
+    int windowW = 0, windowH = 0;  // 0: the default for the mode
+    std::string script;
+    std::string language;     // "en" or "ko": the device language a first start picks
+    bool quiet = false;
+
+    /// Parses argv; on a bad command line prints the reason and returns the exit code in `exitCode`.
+    static std::optional<HostOptions> Parse(int argc, char** argv, int& exitCode);
+};
+
+}  // namespace qv

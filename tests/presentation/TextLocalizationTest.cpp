@@ -1,0 +1,51 @@
+// Lookups, the first-start language choice, the stored setting and the text element.
+#include <gtest/gtest.h>
+
+#include "presentation/TextLocalization.h"
+#include "support/GameFixture.h"
+
+using namespace qv;
+using LC = TextLocalization::LANGUAGE_CODE;
+
+class TextLocalizationTest : public test::GameFixture {};
+
+TEST_F(TextLocalizationTest, LookupsInTheCurrentLanguage) {
+    TextLocalization::LoadLanguage();
+    EXPECT_EQ(TextLocalization::GetLocalText("Alarm_Welcome"), "Welcome back!");
+    EXPECT_EQ(TextLocalization::GetLocalText("No_Such_Key"), "");
+    EXPECT_EQ(TextLocalization::GetLocalText(""), "");
+    EXPECT_EQ(TextLocalization::GetLocalName("Name_F_1"), "Ayla");
+    EXPECT_EQ(TextLocalization::GetLanguageText(1), "한국어");
+    EXPECT_EQ(TextLocalization::GetLanguageText(5), "");
+    TextLocalization::SetCurLanguage(1);
+    EXPECT_EQ(TextLocalization::GetLocalText("Alarm_Welcome"), "어서 오세요!");
+    EXPECT_EQ(TextLocalization::GetLocalText("OnlyEnglish"), "") << "an entry without the language gives nothing";
+    EXPECT_EQ(TextLocalization::GetFont(), "Fonts/korean");
+    EXPECT_EQ(store.GetString("curLanguage"), "1");
+}
+
+TEST_F(TextLocalizationTest, FirstStartFollowsTheDeviceAndIsStored) {
+    struct Case {
+        int korean;
+        const char* stored;
+    } cases[] = {{1, "1"}, {0, "0"}};
+    for (const auto& c : cases) {
+        store.DeleteKey("curLanguage");
+        TextLocalization::SetDeviceLanguageOverride(c.korean);
+        TextLocalization::LoadLanguage();
+        EXPECT_EQ(store.GetString("curLanguage"), c.stored);
+    }
+    store.SetString("curLanguage", "1");
+    TextLocalization::SetDeviceLanguageOverride(0);
+    TextLocalization::LoadLanguage();
+    EXPECT_EQ(TextLocalization::GetCurLanguage(), LC::KR) << "a stored choice wins over the device";
+    store.SetString("curLanguage", "7");
+    TextLocalization::LoadLanguage();
+    EXPECT_EQ(TextLocalization::GetCurLanguage(), LC::EN) << "an unknown stored code falls back to English";
+}
+
+TEST_F(TextLocalizationTest, FormatFillsPlaceholders) {
+    EXPECT_EQ(TextLocalization::Format("{0} : {1}", {"Total", "1,234"}), "Total : 1,234");
+    EXPECT_EQ(TextLocalization::Format("{1}{0}{2}", {"a", "b"}), "ba");
+    EXPECT_EQ(TextLocalization::Format("{x} {0", {"a"}), "{x} {0");
+}
