@@ -7,12 +7,16 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
+#include "popups/AlarmMessage.h"
+#include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
+#include "presentation/TextLocalization.h"
 
 namespace qv {
 
@@ -20,6 +24,10 @@ namespace {
 GameMain* g_current = nullptr;
 constexpr const char* kLayerTemplates[3][2] = {
     {"Main", "Prefab/Scene/Main"}, {"UI", "Prefab/Scene/UI"}, {"Popup", "Prefab/Scene/Popup"}};
+
+void ShowAlarm(AlarmMessage* alarms, AlarmMessage::IconType icon, const char* key) {
+    if (alarms) alarms->ShowMessage(icon, TextLocalization::GetLocalText(key));
+}
 }  // namespace
 
 GameMain* GameMain::Current() { return g_current; }
@@ -67,22 +75,30 @@ void GameMain::Start() {
     AudioManager::Instance()->SetScene(SceneState::Play);
     CUserInfo = UserInfo::Instance();
     restart_ = CUserInfo->Init(txtGold, txtGem);
+    CPopupMng = PopupManager::AttachTo(scene.Find(kCanvasPaths[2]));
+    if (CPopupMng) CPopupMng->Create(this);
 
     // No kiosk menu opens a kiosk yet: every building waits on its empty lot.
     nKioskCnt = 0;
     for (Node* building : CKioskView)
         if (building) building->SetActive(false);
+    alarmMessage = AlarmMessage::AttachTo(scene.Find("UI/Canvas"));
+    if (alarmMessage) alarmMessage->Create();
     SetEtcPosition();
 
     if (objKioskMenuBlock) objKioskMenuBlock->SetActive(false);
     freeGiftTime = {60, 120};
     freeProductTime = {0, 180};
 
-    if (CUserInfo->isTuto()) {
+    // The tutorial runs from its template; a game without one plays on as after the tutorial.
+    bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
+    if (CUserInfo->isTuto() && !tutorial) Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
+    if (tutorial) {
         gvar->isTuto = true;
         if (Node* top = scene.Find("UI/Canvas/Panel/TopUI")) top->SetActive(false);
     } else if (!restart_) {
         OnResumeCalculate();
+        ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, "Alarm_Welcome");
     }
 }
 
@@ -105,6 +121,15 @@ void GameMain::Update(float dt) {
     if (GVar::Instance()->isTuto) return;
     freeGiftTime[0] -= dt;
     freeGiftTime[1] -= dt;
+    // A kind of box flies only while none of the other kind is on screen.
+    if (freeGiftTime[0] < 0 && tfFreeGift[1] && tfFreeGift[1]->childCount() == 0) {
+        ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftSpecial, "Alarm_Fly_Box");
+        freeGiftTime[0] = 180;
+    }
+    if (freeGiftTime[1] < 0 && tfFreeGift[0] && tfFreeGift[0]->childCount() == 0) {
+        ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftNormal, "Alarm_Fly_Box");
+        freeGiftTime[1] = 180;
+    }
     freeProductTime[0] += dt;
     if (freeProductTime[0] > freeProductTime[1]) freeProductTime[0] = 0;
 }
@@ -117,6 +142,7 @@ void GameMain::OnFocus(bool focused) {
         return;
     }
     if (!isOnResumeCalculate) OnResumeCalculate();
+    ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, "Alarm_Welcome");
 }
 
 void GameMain::OnDestroy() {

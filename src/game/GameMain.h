@@ -9,7 +9,9 @@
 
 namespace qv {
 
+class AlarmMessage;
 class Node;
+class PopupManager;
 class Text;
 class UserInfo;
 
@@ -18,6 +20,7 @@ public:
     /// The scene roots and their templates, in draw order.
     static constexpr const char* kCanvasPaths[3] = {"Main/Canvas", "UI/Canvas", "Popup/Canvas"};
 
+    PopupManager* CPopupMng = nullptr;
     UserInfo* CUserInfo = nullptr;
     Text* txtGold = nullptr;
     Text* txtGem = nullptr;
@@ -30,6 +33,7 @@ public:
     Node* rtfWall = nullptr;
     std::array<Node*, 6> CKioskView{};
     std::array<Node*, 2> tfFreeGift{};
+    AlarmMessage* alarmMessage = nullptr;
     std::int32_t nKioskCnt = 0;
     bool isOnResumeCalculate = false;
     std::int32_t nPreKioskIdx = 0;

@@ -10,6 +10,7 @@
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/StartUp.h"
 #include "game/UserInfo.h"
 #include "host/ScriptRunner.h"
 #include "platform/Clock.h"
@@ -26,9 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
 #include "presentation/AudioManager.h"
-#include "presentation/FxManager.h"
 #include "presentation/TextLocalization.h"
-#include "services/AdsManager.h"
 
 namespace qv {
 
@@ -102,20 +101,6 @@ bool Host::Dump(const std::string& path) {
     return static_cast<bool>(f);
 }
 
-void Host::StartServices() {
-    // The logo scene's start-up steps, in their order.
-    AudioManager::Instance()->Init();
-    AdsManager::Instance()->Init();
-    GVar* gvar = GVar::Instance();
-    gvar->LoadSprite();
-    gvar->LoadProductData();
-    gvar->LoadUpgradeData();
-    gvar->LoadAchieveData();
-    gvar->LoadDailyRewardData();
-    FxManager::instance()->Init();
-    TextLocalization::LoadLanguage();
-}
-
 bool Host::StartUp() {
     Log::SetVerbose(!options_.quiet && !options_.headless);
     std::signal(SIGINT, OnSignal);
@@ -157,10 +142,10 @@ bool Host::StartUp() {
         return false;
     }
     engine.onFocusChanged = [this](bool focused) { SetFocus(focused); };
-    AudioDevice::Get().Open(options_.headless);
+    AudioDevice::Instance().Open(options_.headless);
 
     GVar::Instance()->isTablet = static_cast<float>(config.height) / static_cast<float>(config.width) < 1.7f;
-    StartServices();
+    RunStartUpSteps();
     GameMain::CreateScene();
     SaveStore::Main().EndFrame();
     started_ = true;
@@ -171,6 +156,7 @@ void Host::Frame(float dt) {
     Engine& engine = Engine::Get();
     engine.Frame(dt);
     AudioManager::Instance()->Update(dt * engine.timeScale);
+    AudioDevice::Instance().Update(dt);
     SaveStore::Main().EndFrame();
     if (fakeClock_) fakeClock_->Advance(dt);
     ++frame_;

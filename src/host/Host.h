@@ -33,7 +33,6 @@ public:
 
 private:
     bool StartUp();
-    void StartServices();
     void Frame(float dt);
     void Shutdown();
 

@@ -61,7 +61,7 @@ void AudioManager::Init() {
         CSaveData = SaveData();
         Save();
     }
-    auto& device = AudioDevice::Get();
+    auto& device = AudioDevice::Instance();
     for (BGMState s : {BGMState::Intro, BGMState::BGM_0})
         bgmClips_[static_cast<std::size_t>(s)] = device.LoadClip(std::string("Sounds/BGM/") + BGMName(s));
     device.SetMusicLooping(true);
@@ -83,8 +83,8 @@ void AudioManager::PlayBGM(BGMState state) {
     if (!CSaveData.BGM) return;
     auto i = static_cast<std::size_t>(state);
     if (i >= bgmClips_.size()) return;
-    auto& device = AudioDevice::Get();
-    device.SetMusic(bgmClips_[i]);
+    auto& device = AudioDevice::Instance();
+    device.SetMusicClip(bgmClips_[i]);
     device.PlayMusic();
     // A missing or very short clip has no end worth fading towards.
     float length = device.ClipLength(bgmClips_[i]);
@@ -101,7 +101,7 @@ void AudioManager::PlaySFX(SFXState state) {
     auto i = static_cast<std::size_t>(state);
     if (i >= sfxPlayers_.size()) return;
     ++playCounts_[i];
-    if (initialized_) AudioDevice::Get().PlayEffect(sfxPlayers_[i]);
+    if (initialized_) AudioDevice::Instance().PlayEffect(sfxPlayers_[i]);
 }
 
 void AudioManager::SetBGM() {
@@ -109,7 +109,7 @@ void AudioManager::SetBGM() {
     if (CSaveData.BGM) {
         PlayBGM(eBGMState);
     } else {
-        AudioDevice::Get().StopMusic();
+        AudioDevice::Instance().StopMusic();
         if (!trackEnds_.empty()) trackEnds_.pop_back();
     }
     Save();
@@ -120,7 +120,7 @@ void AudioManager::SetSFX() {
     Save();
 }
 
-bool AudioManager::musicPlaying() const { return AudioDevice::Get().IsMusicPlaying(); }
+bool AudioManager::musicPlaying() const { return AudioDevice::Instance().IsMusicPlaying(); }
 
 void AudioManager::Update(float dt) {
     // End-of-track routines: each fires once, one second before its track's end.
@@ -136,7 +136,7 @@ void AudioManager::Update(float dt) {
     }
     if (!isChanging) return;
     fChangeTime += dt;
-    auto& device = AudioDevice::Get();
+    auto& device = AudioDevice::Instance();
     if (fChangeTime < kFadeTime) {
         volume_ = 1.0f - fChangeTime / kFadeTime;
         device.SetMusicVolume(volume_);

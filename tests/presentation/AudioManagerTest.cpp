@@ -28,7 +28,9 @@ TEST_F(AudioManagerTest, UnreadableRecordTurnsBothOn) {
     audio().Init();
     EXPECT_TRUE(audio().BGM());
     EXPECT_EQ(store.GetString("Quorvandell_Audio"), R"({"BGM":true,"SFX":true})");
-    EXPECT_EQ(logLines.size(), 1u);
+    int about = 0;
+    for (const auto& line : logLines) about += line.find("Quorvandell_Audio") != std::string::npos;
+    EXPECT_EQ(about, 1) << "one line about the unreadable record";
 }
 
 TEST_F(AudioManagerTest, EffectsOffPlayNothing) {

@@ -1,0 +1,281 @@
+// The engine's start-up, frame loop, registries and deferred destroys.
+#include "platform/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/Log.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/resources/Resources.h"
+
+namespace qv {
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() = default;
+
+Engine::~Engine() {
+    scene_.ClearNow();
+    routines_.Clear();
+    tweens_.Clear();
+    renderer_.reset();
+}
+
+bool Engine::Init(const EngineConfig& config) {
+    if (initialized_) Shutdown();
+    config_ = config;
+    if (!config.resources.empty()) Resources::SetRoot(config.resources);
+    windowW_ = std::max(1, config.width);
+    windowH_ = std::max(1, config.height);
+    time_ = realtime_ = 0;
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    frameCount_ = 0;
+    timeScale = 1;
+    input_.Reset();
+
+    if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        Log::Warn(std::string("SDL events unavailable: ") + SDL_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::Warn(std::string("text disabled: ") + TTF_GetError());
+
+    switch (config.backend) {
+        case RenderBackend::Window: {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
+                return false;
+            }
+            videoInit_ = true;
+            IMG_Init(IMG_INIT_PNG);
+            renderer_ = SdlRenderer::CreateWindow(config.title, windowW_, windowH_, config.vsync);
+            if (!renderer_) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                videoInit_ = false;
+                return false;
+            }
+            renderer_->WindowSize(windowW_, windowH_);
+            break;
+        }
+        case RenderBackend::Offscreen:
+            IMG_Init(IMG_INIT_PNG);
+            renderer_ = SdlRenderer::CreateOffscreen(windowW_, windowH_);
+            if (!renderer_) return false;
+            break;
+        case RenderBackend::None: break;
+    }
+    initialized_ = true;
+    return true;
+}
+
+void Engine::Shutdown() {
+    scene_.ClearNow();
+    pendingDestroy_.clear();
+    routines_.Clear();
+    tweens_.Clear();
+    input_.Reset();
+    renderer_.reset();
+    Resources::ReleaseTextures();
+    if (videoInit_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInit_ = false;
+    }
+    initialized_ = false;
+}
+
+bool Engine::PollEvents() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return true;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged) onFocusChanged(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged) onFocusChanged(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) renderer_->WindowSize(windowW_, windowH_);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                break;
+            default: input_.HandleEvent(e); break;
+        }
+    }
+    return open;
+}
+
+void Engine::Frame(float dt) {
+    if (!(dt >= 0)) dt = 0;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * std::max(0.0f, timeScale);
+    time_ += deltaTime_;
+    realtime_ += dt;
+
+    input_.BeginFrame();
+    input_.DispatchUiEvents();
+    UpdateComponents(deltaTime_);
+    routines_.Resume();
+    tweens_.Update(deltaTime_, dt);
+    UpdateAnimators(deltaTime_);
+    if (onPhysicsStep) onPhysicsStep(deltaTime_);
+    FlushDestroys();
+    Compact();
+}
+
+void Engine::UpdateComponents(float dt) {
+    size_t n = updatables_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updatables_[i];
+        if (!c || !c->enabled_) continue;
+        Node* node = c->node_;
+        if (!node || !node->activeInHierarchy() || node->destroyed()) continue;
+        c->Update(dt);
+    }
+}
+
+void Engine::UpdateAnimators(float dt) {
+    size_t n = animators_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i];
+        if (!a || !a->enabled()) continue;
+        Node* node = a->node();
+        if (!node || !node->activeInHierarchy() || node->destroyed()) continue;
+        a->Advance(dt);
+    }
+}
+
+void Engine::Render() {
+    if (renderer_) {
+        renderer_->Draw(scene_);
+        renderer_->Present();
+    }
+}
+
+bool Engine::SaveScreenshot(const std::filesystem::path& png) {
+    if (!renderer_) {
+        Log::Warn("screenshot " + png.string() + " not written: no renderer (headless backend)");
+        return false;
+    }
+    renderer_->Draw(scene_);
+    return renderer_->SavePng(png);
+}
+
+float Engine::CanvasScale(Canvas::Match match) const {
+    return match == Canvas::Match::Height ? static_cast<float>(windowH_) / 1280.0f : static_cast<float>(windowW_) / 720.0f;
+}
+
+float Engine::layoutScale() const {
+    for (Canvas* c : canvases_)
+        if (c) return CanvasScale(c->match);
+    return CanvasScale(Canvas::Match::Width);
+}
+
+Vec2 Engine::screenSize() const {
+    float s = layoutScale();
+    return {static_cast<float>(windowW_) / s, static_cast<float>(windowH_) / s};
+}
+
+void Engine::SetWindowSize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (renderer_) {
+        renderer_->Resize(width, height);
+        renderer_->WindowSize(windowW_, windowH_);
+    } else {
+        windowW_ = width;
+        windowH_ = height;
+    }
+}
+
+// --- registries -----------------------------------------------------------------------------------------
+
+void Engine::RegisterUpdate(Component* c) {
+    c->updateSlot_ = static_cast<int>(updatables_.size());
+    updatables_.push_back(c);
+}
+
+void Engine::UnregisterUpdate(Component* c) {
+    if (c->updateSlot_ >= 0 && c->updateSlot_ < static_cast<int>(updatables_.size()) &&
+        updatables_[static_cast<size_t>(c->updateSlot_)] == c) {
+        updatables_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+        updatablesDirty_ = true;
+    }
+    c->updateSlot_ = -1;
+}
+
+void Engine::RegisterCanvas(Canvas* c) { canvases_.push_back(c); }
+
+void Engine::UnregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
+
+void Engine::RegisterAnimator(Animator* a) {
+    a->slot_ = static_cast<int>(animators_.size());
+    animators_.push_back(a);
+}
+
+void Engine::UnregisterAnimator(Animator* a) {
+    if (a->slot_ >= 0 && a->slot_ < static_cast<int>(animators_.size()) && animators_[static_cast<size_t>(a->slot_)] == a) {
+        animators_[static_cast<size_t>(a->slot_)] = nullptr;
+        animatorsDirty_ = true;
+    }
+    a->slot_ = -1;
+}
+
+void Engine::Compact() {
+    if (updatablesDirty_) {
+        size_t w = 0;
+        for (size_t r = 0; r < updatables_.size(); ++r) {
+            Component* c = updatables_[r];
+            if (!c) continue;
+            c->updateSlot_ = static_cast<int>(w);
+            updatables_[w++] = c;
+        }
+        updatables_.resize(w);
+        updatablesDirty_ = false;
+    }
+    if (animatorsDirty_) {
+        size_t w = 0;
+        for (size_t r = 0; r < animators_.size(); ++r) {
+            Animator* a = animators_[r];
+            if (!a) continue;
+            a->slot_ = static_cast<int>(w);
+            animators_[w++] = a;
+        }
+        animators_.resize(w);
+        animatorsDirty_ = false;
+    }
+}
+
+void Engine::QueueDestroy(Node* n) { pendingDestroy_.push_back(n); }
+
+void Engine::KillTweensOf(Node* n) { tweens_.KillTweensOf(n, false); }
+
+void Engine::NodeFreed(Node* n) {
+    input_.ForgetNode(n);
+    if (!n->destroyed()) return;
+    if (!pendingDestroy_.empty()) std::erase(pendingDestroy_, n);
+    if (destroyBatch_.size() > 1)
+        for (Node*& b : destroyBatch_)
+            if (b == n) b = nullptr;
+}
+
+void Engine::FlushDestroys() {
+    // OnDestroy may destroy more nodes; keep going until nothing is pending.
+    for (int round = 0; round < 64 && !pendingDestroy_.empty(); ++round) {
+        destroyBatch_.swap(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (size_t i = 0; i < destroyBatch_.size(); ++i)
+            if (destroyBatch_[i]) destroyBatch_[i]->CallOnDestroy();
+        for (size_t i = 0; i < destroyBatch_.size(); ++i) {
+            Node* n = destroyBatch_[i];
+            if (!n) continue;
+            std::unique_ptr<Node> owned = n->DetachFromParent();
+            owned.reset();
+        }
+        destroyBatch_.clear();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,82 @@
+// Animation clips (key frames per rig part, events) and animator controllers (states, parameters, transitions).
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace qv {
+
+struct Rig;
+
+/// Key frames of one channel group, linear in between: `stride` values per key.
+struct KeyTrack {
+    std::vector<float> times;
+    std::vector<float> values;
+    int stride = 1;
+    bool empty() const { return times.empty(); }
+    /// Writes `stride` values at time t (held before the first and after the last key).
+    void Sample(float t, float* out) const;
+};
+
+struct PartTrack {
+    int part = -1;
+    KeyTrack pos, rot, scale, alpha;
+    std::vector<std::pair<float, std::string>> sprite;  ///< frame names, held until the next key
+};
+
+struct AnimClip {
+    std::string path;
+    float length = 1;
+    bool loop = true;
+    std::vector<PartTrack> tracks;
+    std::vector<std::pair<float, std::string>> events;  ///< sorted by time
+};
+
+struct AnimController {
+    enum class ParamType { Float, Int, Bool, Trigger };
+    struct Param {
+        std::string name;
+        ParamType type = ParamType::Float;
+        float def = 0;
+    };
+    enum class Op { Greater, Less, GreaterEq, LessEq, Equal, NotEqual };
+    struct Condition {
+        int param = -1;
+        Op op = Op::Greater;
+        float value = 0;
+    };
+    struct Transition {
+        int from = -1;  ///< -1: from any state
+        int to = -1;
+        int trigger = -1;
+        std::vector<Condition> conditions;
+        float exitTime = -1;  ///< normalized time the current state must reach; <0: none
+    };
+    struct State {
+        std::string name;
+        const AnimClip* clip = nullptr;
+        float speed = 1;
+    };
+
+    std::string path;
+    const Rig* rig = nullptr;
+    int defaultState = 0;
+    std::vector<Param> params;
+    std::vector<State> states;
+    std::vector<Transition> transitions;
+
+    int StateIndex(std::string_view name) const;
+    int ParamIndex(std::string_view name) const;
+};
+
+/// "Hero/Idle" for `rig` → Anim/Clips/Hero/Idle.json with its part names resolved; cached.
+const AnimClip* LoadClip(std::string_view clipPath, const Rig& rig);
+/// "Anim/Hero" → the controller with its rig and clips loaded; cached. nullptr if missing or broken.
+const AnimController* LoadController(std::string_view path);
+/// Forgets parsed rigs, clips and controllers (tests, a new resource root).
+void ClearAnimationCache();
+
+}  // namespace qv

@@ -1,0 +1,337 @@
+// Animator: state machine, clip sampling onto the rig's part nodes, outfits and events.
+#include "platform/anim/Animator.h"
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/anim/AnimClip.h"
+#include "platform/anim/Rig.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Node.h"
+
+namespace qv {
+
+Animator::~Animator() {
+    Engine::Get().UnregisterAnimator(this);
+    if (node() && node()->animator_ == this) node()->animator_ = nullptr;
+}
+
+void Animator::OnAttached() {
+    if (!node()->animator_) node()->animator_ = this;
+    Engine::Get().RegisterAnimator(this);
+}
+
+bool Animator::Load(std::string_view controllerPath) {
+    const AnimController* c = LoadController(controllerPath);
+    for (Node* p : parts_)
+        if (p) p->Destroy();
+    parts_.clear();
+    images_.clear();
+    dressed_.clear();
+    shown_.clear();
+    sheets_.clear();
+    spriteKey_.clear();
+    ctrl_ = c;
+    state_ = -1;
+    if (!c) return false;
+    params_.assign(c->params.size(), 0);
+    triggers_.assign(c->params.size(), 0);
+    for (size_t i = 0; i < c->params.size(); ++i) params_[i] = c->params[i].def;
+    if (const Rig* rig = c->rig) {
+        size_t n = rig->parts.size();
+        parts_.assign(n, nullptr);
+        images_.assign(n, nullptr);
+        dressed_.assign(n, nullptr);
+        shown_.assign(n, nullptr);
+        sheets_.assign(n, nullptr);
+        spriteKey_.assign(n, -1);
+        local_.resize(n);
+        world_.resize(n);
+        for (int idx : rig->drawOrder) {
+            const RigPart& rp = rig->parts[static_cast<size_t>(idx)];
+            Node* p = node()->AddChild(rp.name);
+            p->pivot = rp.pivot;
+            Image* img = p->AddComponent<Image>();
+            img->raycastTarget = false;
+            parts_[static_cast<size_t>(idx)] = p;
+            images_[static_cast<size_t>(idx)] = img;
+            if (!rp.sprite.empty()) {
+                Sprite* s = Resources::GetSprite(rp.sprite);
+                dressed_[static_cast<size_t>(idx)] = s;
+                size_t hash = rp.sprite.find('#');
+                if (hash != std::string::npos) sheets_[static_cast<size_t>(idx)] = Resources::GetSheet(rp.sprite.substr(0, hash));
+            }
+            ApplySprite(static_cast<size_t>(idx), dressed_[static_cast<size_t>(idx)]);
+        }
+    }
+    if (!c->states.empty()) Enter(c->defaultState, 0);
+    return true;
+}
+
+void Animator::ApplySprite(size_t part, Sprite* s) {
+    if (part >= images_.size() || !images_[part]) return;
+    if (shown_[part] == s && images_[part]->sprite == s) return;
+    shown_[part] = s;
+    images_[part]->SetSprite(s);
+    // A slot without a sprite draws nothing (not a white box).
+    if (!s) images_[part]->color.a = 0;
+    else {
+        images_[part]->color.a = 1;
+        images_[part]->SetNativeSize();
+    }
+}
+
+int Animator::Param(std::string_view name) const {
+    if (!ctrl_) return -1;
+    int i = ctrl_->ParamIndex(name);
+    if (i < 0) Log::Once("anim-param:" + ctrl_->path + std::string(name), "animator " + ctrl_->path + " has no parameter " + std::string(name));
+    return i;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    int i = Param(name);
+    if (i >= 0) triggers_[static_cast<size_t>(i)] = 1;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    int i = Param(name);
+    if (i >= 0) triggers_[static_cast<size_t>(i)] = 0;
+}
+void Animator::SetFloat(std::string_view name, float v) {
+    int i = Param(name);
+    if (i >= 0) params_[static_cast<size_t>(i)] = v;
+}
+void Animator::SetInteger(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
+void Animator::SetBool(std::string_view name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
+float Animator::GetFloat(std::string_view name) const {
+    int i = Param(name);
+    return i >= 0 ? params_[static_cast<size_t>(i)] : 0;
+}
+int Animator::GetInteger(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
+bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0; }
+
+std::string Animator::currentState() const {
+    if (!ctrl_ || state_ < 0) return {};
+    return ctrl_->states[static_cast<size_t>(state_)].name;
+}
+
+bool Animator::IsInState(std::string_view state) const {
+    return ctrl_ && state_ >= 0 && ctrl_->states[static_cast<size_t>(state_)].name == state;
+}
+
+float Animator::normalizedTime() const {
+    if (!ctrl_ || state_ < 0) return 0;
+    const AnimClip* clip = ctrl_->states[static_cast<size_t>(state_)].clip;
+    float len = clip ? clip->length : 1;
+    return time_ / len;
+}
+
+void Animator::Enter(int state, float normalizedTime) {
+    state_ = state;
+    const AnimClip* clip = ctrl_->states[static_cast<size_t>(state)].clip;
+    time_ = normalizedTime * (clip ? clip->length : 1);
+    ++serial_;
+    justEntered_ = true;
+    Sample();
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+    if (!ctrl_) return;
+    int s = ctrl_->StateIndex(state);
+    if (s < 0) {
+        Log::Once("anim-state:" + ctrl_->path + std::string(state), "animator " + ctrl_->path + " has no state " + std::string(state));
+        return;
+    }
+    Enter(s, normalizedTime);
+}
+
+bool Animator::Check(int ti) const {
+    const auto& t = ctrl_->transitions[static_cast<size_t>(ti)];
+    if (t.from >= 0 && t.from != state_) return false;
+    // From any state back into the current one only on a trigger, or it would restart every frame.
+    if (t.from < 0 && t.to == state_ && t.trigger < 0) return false;
+    if (t.trigger >= 0 && !triggers_[static_cast<size_t>(t.trigger)]) return false;
+    if (t.exitTime >= 0 && normalizedTime() < t.exitTime - 1e-5f) return false;
+    for (const auto& c : t.conditions) {
+        float v = params_[static_cast<size_t>(c.param)];
+        bool ok = false;
+        switch (c.op) {
+            case AnimController::Op::Greater: ok = v > c.value; break;
+            case AnimController::Op::Less: ok = v < c.value; break;
+            case AnimController::Op::GreaterEq: ok = v >= c.value; break;
+            case AnimController::Op::LessEq: ok = v <= c.value; break;
+            case AnimController::Op::Equal: ok = std::fabs(v - c.value) < 1e-6f; break;
+            case AnimController::Op::NotEqual: ok = std::fabs(v - c.value) >= 1e-6f; break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::FireEvents(float from, float to) {
+    const AnimClip* clip = ctrl_->states[static_cast<size_t>(state_)].clip;
+    bool entered = justEntered_;
+    justEntered_ = false;
+    if (!clip || clip->events.empty() || !onEvent || to <= from) return;
+    unsigned serial = serial_;
+    float len = clip->length;
+    // An event fires when playback reaches its time: (from, to], and [from, to] right after entering
+    // a state, so that events at 0 fire too. On a looping clip an event at the very end is the same
+    // moment as 0 of the next loop and fires there.
+    auto window = [&](float a, float b, bool inclusiveStart, bool loop) {
+        for (const auto& [t, name] : clip->events) {
+            bool after = inclusiveStart ? t >= a : t > a;
+            if (after && t <= b && (!loop || t < len)) {
+                onEvent(name);
+                if (serial != serial_ || !ctrl_) return false;
+            }
+        }
+        return true;
+    };
+    if (!clip->loop) {
+        if (from >= len) return;
+        window(from, std::min(to, len), entered, false);
+        return;
+    }
+    float pos = from;
+    bool first = true;
+    for (int guard = 0; pos < to && guard < 64; ++guard) {
+        float base = std::floor(pos / len) * len;
+        float end = std::min(to, base + len);
+        float a = pos - base;
+        if (!window(a, end - base, (first && entered) || (!first && a <= 0), true)) return;
+        pos = end;
+        first = false;
+    }
+}
+
+void Animator::Advance(float dt) {
+    if (!ctrl_ || state_ < 0) return;
+    const auto& st = ctrl_->states[static_cast<size_t>(state_)];
+    float from = time_;
+    time_ += dt * speed * st.speed;
+    unsigned serial = serial_;
+    FireEvents(from, time_);
+    if (!ctrl_ || serial != serial_) return;  // an event handler changed the state or the controller
+    for (size_t i = 0; i < ctrl_->transitions.size(); ++i) {
+        if (!Check(static_cast<int>(i))) continue;
+        const auto& t = ctrl_->transitions[i];
+        if (t.trigger >= 0) triggers_[static_cast<size_t>(t.trigger)] = 0;
+        Enter(t.to, 0);
+        return;
+    }
+    Sample();
+}
+
+void Animator::Sample() {
+    if (!ctrl_ || state_ < 0 || !ctrl_->rig) return;
+    const Rig& rig = *ctrl_->rig;
+    const AnimClip* clip = ctrl_->states[static_cast<size_t>(state_)].clip;
+    size_t n = rig.parts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const RigPart& p = rig.parts[i];
+        local_[i] = {p.pos.x, p.pos.y, p.rot, p.scale.x, p.scale.y, 1};
+    }
+    std::vector<int>* keys = &spriteKey_;
+    float t = 0;
+    if (clip) {
+        t = clip->loop ? std::fmod(time_, clip->length) : std::min(time_, clip->length);
+        if (t < 0) t += clip->length;
+        for (const PartTrack& tr : clip->tracks) {
+            Pose& lp = local_[static_cast<size_t>(tr.part)];
+            float v[2];
+            if (!tr.pos.empty()) {
+                tr.pos.Sample(t, v);
+                lp.x += v[0];
+                lp.y += v[1];
+            }
+            if (!tr.rot.empty()) {
+                tr.rot.Sample(t, v);
+                lp.rot += v[0];
+            }
+            if (!tr.scale.empty()) {
+                tr.scale.Sample(t, v);
+                lp.sx *= v[0];
+                lp.sy *= v[1];
+            }
+            if (!tr.alpha.empty()) {
+                tr.alpha.Sample(t, v);
+                lp.alpha = v[0];
+            }
+            if (!tr.sprite.empty()) {
+                int k = 0;
+                while (k + 1 < static_cast<int>(tr.sprite.size()) && tr.sprite[static_cast<size_t>(k + 1)].first <= t) ++k;
+                size_t pi = static_cast<size_t>(tr.part);
+                if ((*keys)[pi] != k) {
+                    // The frame is looked up only when the key changes, in the sheet the slot wears.
+                    (*keys)[pi] = k;
+                    const std::string& name = tr.sprite[static_cast<size_t>(k)].second;
+                    Sprite* s = nullptr;
+                    if (name.find('/') != std::string::npos) s = Resources::GetSprite(name);
+                    else if (sheets_[pi]) s = sheets_[pi]->Frame(name);
+                    if (s) dressed_[pi] = s;
+                }
+            }
+        }
+    }
+    for (int idx : rig.evalOrder) {
+        size_t i = static_cast<size_t>(idx);
+        const Pose& lp = local_[i];
+        int parent = rig.parts[i].parent;
+        if (parent < 0) {
+            world_[i] = lp;
+        } else {
+            const Pose& pp = world_[static_cast<size_t>(parent)];
+            float r = pp.rot * kDegToRad;
+            float cs = std::cos(r), sn = std::sin(r);
+            float x = lp.x * pp.sx, y = lp.y * pp.sy;
+            world_[i] = {pp.x + cs * x - sn * y, pp.y + sn * x + cs * y, pp.rot + lp.rot, pp.sx * lp.sx, pp.sy * lp.sy, lp.alpha};
+        }
+        Node* pn = parts_[i];
+        if (!pn) continue;
+        const Pose& w = world_[i];
+        pn->anchoredPosition = {w.x, w.y};
+        pn->rotation = w.rot;
+        pn->localScale = {w.sx, w.sy};
+        pn->color.a = w.alpha;
+        ApplySprite(i, dressed_[i]);
+    }
+}
+
+void Animator::SetOutfit(std::string_view sheetPath) {
+    if (!ctrl_ || !ctrl_->rig) return;
+    SpriteSheet* sheet = Resources::GetSheet(sheetPath);
+    if (!sheet) return;
+    const Rig& rig = *ctrl_->rig;
+    for (size_t i = 0; i < rig.parts.size(); ++i) {
+        if (Sprite* f = sheet->Frame(rig.parts[i].name)) {
+            dressed_[i] = f;
+            sheets_[i] = sheet;
+            spriteKey_[i] = -1;
+            ApplySprite(i, f);
+        }
+    }
+}
+
+void Animator::SetPartSprite(std::string_view slot, std::string_view spritePath) {
+    if (!ctrl_ || !ctrl_->rig) return;
+    int i = ctrl_->rig->Index(slot);
+    if (i < 0) {
+        Log::Once("anim-slot:" + ctrl_->path + std::string(slot), "rig of " + ctrl_->path + " has no slot " + std::string(slot));
+        return;
+    }
+    Sprite* s = spritePath.empty() ? nullptr : Resources::GetSprite(spritePath);
+    dressed_[static_cast<size_t>(i)] = s;
+    size_t hash = spritePath.find('#');
+    if (hash != std::string_view::npos) sheets_[static_cast<size_t>(i)] = Resources::GetSheet(spritePath.substr(0, hash));
+    ApplySprite(static_cast<size_t>(i), s);
+}
+
+Node* Animator::Part(std::string_view slot) const {
+    if (!ctrl_ || !ctrl_->rig) return nullptr;
+    int i = ctrl_->rig->Index(slot);
+    return i >= 0 ? parts_[static_cast<size_t>(i)] : nullptr;
+}
+
+}  // namespace qv

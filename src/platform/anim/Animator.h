@@ -1,0 +1,94 @@
+// Animator: plays a controller's states on a cut-out rig, evaluates transitions and forwards clip events.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace qv {
+
+class Node;
+class Image;
+struct Sprite;
+struct SpriteSheet;
+struct AnimController;
+
+/// The rig's parts become child nodes of the animator's node (one per slot, drawn in z order);
+/// every frame the current clip poses them. Parts are not raycast targets: give the owner its own
+/// hit image.
+class Animator : public Component {
+public:
+    /// "Anim/Hero": the controller, its rig and clips. Rebuilds the parts; false if it is missing.
+    bool Load(std::string_view controllerPath);
+    bool loaded() const { return ctrl_ != nullptr; }
+
+    /// Jumps to `state` at `normalizedTime` (0 = start, 1 = end of one loop).
+    void Play(std::string_view state, float normalizedTime = 0);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetFloat(std::string_view name, float v);
+    void SetInteger(std::string_view name, int v);
+    void SetBool(std::string_view name, bool v);
+    float GetFloat(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    bool GetBool(std::string_view name) const;
+
+    float speed = 1;
+    std::string currentState() const;
+    bool IsInState(std::string_view state) const;
+    /// Time in the current state in loops of its clip (grows past 1 on looping clips).
+    float normalizedTime() const;
+
+    /// Receives each clip event's name as playback passes its time.
+    std::function<void(const std::string& event)> onEvent;
+
+    /// Dresses every slot that has a same-named frame in the sheet ("Sprite/Outfit/Set").
+    void SetOutfit(std::string_view sheetPath);
+    /// Puts one sprite on one slot.
+    void SetPartSprite(std::string_view slot, std::string_view spritePath);
+    /// The node of a slot, or nullptr.
+    Node* Part(std::string_view slot) const;
+
+    /// Advances by dt (the frame loop calls this after the tweens).
+    void Advance(float dt);
+    /// Poses the parts for the current time.
+    void Sample();
+
+    ~Animator() override;
+
+protected:
+    bool WantsUpdate() const override { return false; }
+    void OnAttached() override;
+
+private:
+    friend class Engine;
+    void Enter(int state, float normalizedTime);
+    void FireEvents(float from, float to);
+    bool Check(int transition) const;
+    int Param(std::string_view name) const;
+    void ApplySprite(size_t part, Sprite* s);
+
+    const AnimController* ctrl_ = nullptr;
+    std::vector<float> params_;
+    std::vector<char> triggers_;
+    int state_ = -1;
+    float time_ = 0;  ///< seconds in the current state (before wrapping)
+    bool justEntered_ = false;
+    unsigned serial_ = 0;  ///< bumped on every state change, so callbacks that change state stop the pass
+    std::vector<Node*> parts_;
+    std::vector<Image*> images_;
+    std::vector<Sprite*> dressed_;
+    std::vector<Sprite*> shown_;
+    std::vector<const SpriteSheet*> sheets_;
+    std::vector<int> spriteKey_;
+    // Scratch pose, kept to avoid allocating per frame.
+    struct Pose {
+        float x, y, rot, sx, sy, alpha;
+    };
+    std::vector<Pose> local_, world_;
+    int slot_ = -1;
+};
+
+}  // namespace qv

@@ -1,0 +1,668 @@
+// Draws the node tree with SDL2: sprites (simple, sliced, filled, radial), tints, masks and cached text.
+#include "platform/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextLayout.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Button.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Mask.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+
+namespace qv {
+namespace {
+
+unsigned g_nextGeneration = 1;
+SdlRenderer* g_live = nullptr;
+unsigned g_liveGeneration = 0;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+/// Half-size copy with a 2×2 box filter weighted by alpha, so transparent pixels do not darken edges.
+SDL_Surface* HalfSurface(SDL_Surface* s) {
+    int w = std::max(1, s->w / 2), h = std::max(1, s->h / 2);
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!d) return nullptr;
+    SDL_LockSurface(s);
+    SDL_LockSurface(d);
+    for (int y = 0; y < h; ++y) {
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
+        int y0 = std::min(2 * y, s->h - 1), y1 = std::min(2 * y + 1, s->h - 1);
+        const Uint32* r0 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y0 * s->pitch);
+        const Uint32* r1 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y1 * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            int x0 = std::min(2 * x, s->w - 1), x1 = std::min(2 * x + 1, s->w - 1);
+            Uint32 px[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+            Uint32 a = 0, r = 0, g = 0, b = 0;
+            for (Uint32 p : px) {
+                Uint32 pa = p >> 24;
+                a += pa;
+                r += ((p >> 16) & 0xFF) * pa;
+                g += ((p >> 8) & 0xFF) * pa;
+                b += (p & 0xFF) * pa;
+            }
+            if (a == 0) {
+                out[x] = 0;
+            } else {
+                out[x] = ((a / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+            }
+        }
+    }
+    SDL_UnlockSurface(d);
+    SDL_UnlockSurface(s);
+    return d;
+}
+
+SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s, bool linear) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    if (t && linear) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+}  // namespace
+
+// --- creation -----------------------------------------------------------------------------------------
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title, int width, int height, bool vsync) {
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_RESIZABLE);
+    if (!w) {
+        Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
+    bool software = false;
+    if (!r) {
+        Log::Warn(std::string("no accelerated renderer (") + SDL_GetError() + "), using the software one");
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        software = true;
+    }
+    if (!r) {
+        Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software = true;
+    auto out = std::unique_ptr<SdlRenderer>(new SdlRenderer());
+    out->window_ = w;
+    out->renderer_ = r;
+    out->software_ = software;
+    out->generation_ = g_nextGeneration++;
+    g_live = out.get();
+    g_liveGeneration = out->generation_;
+    return out;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        Log::Error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        Log::Error(std::string("cannot create the offscreen renderer: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    auto out = std::unique_ptr<SdlRenderer>(new SdlRenderer());
+    out->surface_ = s;
+    out->renderer_ = r;
+    out->software_ = true;
+    out->generation_ = g_nextGeneration++;
+    g_live = out.get();
+    g_liveGeneration = out->generation_;
+    return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (g_live == this) {
+        g_live = nullptr;
+        g_liveGeneration = 0;
+    }
+    // Destroying the renderer frees every texture made with it.
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    Resources::ReleaseTextures();
+}
+
+void SdlRenderer::ReleaseTextCache(Text::Cache& c) {
+    if (c.generation != 0 && c.generation == g_liveGeneration && g_live) {
+        if (c.fill) SDL_DestroyTexture(static_cast<SDL_Texture*>(c.fill));
+        if (c.outline) SDL_DestroyTexture(static_cast<SDL_Texture*>(c.outline));
+    }
+    c.fill = c.outline = nullptr;
+    c.generation = 0;
+}
+
+void SdlRenderer::Resize(int width, int height) {
+    if (window_) {
+        SDL_SetWindowSize(window_, width, height);
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        return;
+    }
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    Resources::ReleaseTextures();
+    surface_ = s;
+    renderer_ = r;
+    generation_ = g_nextGeneration++;
+    g_liveGeneration = generation_;
+}
+
+void SdlRenderer::WindowSize(int& width, int& height) const {
+    if (window_) {
+        SDL_GetWindowSize(window_, &width, &height);
+    } else if (surface_) {
+        width = surface_->w;
+        height = surface_->h;
+    }
+}
+
+void SdlRenderer::Present() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::SavePng(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    SDL_RenderFlush(renderer_);
+    int ok = -1;
+    if (surface_) {
+        ok = IMG_SavePNG(surface_, file.string().c_str());
+    } else {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0)
+            ok = IMG_SavePNG(s, file.string().c_str());
+        if (s) SDL_FreeSurface(s);
+    }
+    if (ok != 0) Log::Error("cannot write " + file.string() + ": " + IMG_GetError());
+    return ok == 0;
+}
+
+// --- textures -------------------------------------------------------------------------------------------
+
+SDL_Texture* SdlRenderer::TextureFor(TextureData& td, bool half) {
+    if (td.generation != generation_) {
+        td.texture = td.half = nullptr;
+        td.generation = generation_;
+    }
+    if (!td.texture) {
+        if (td.decodeFailed || !td.Decode()) return nullptr;
+        td.texture = MakeTexture(renderer_, td.surface, !software_);
+        if (software_) {
+            if (SDL_Surface* h = HalfSurface(td.surface)) {
+                td.half = MakeTexture(renderer_, h, false);
+                SDL_FreeSurface(h);
+            }
+        }
+        // The pixels live in the textures now; a new renderer decodes the file again.
+        SDL_FreeSurface(td.surface);
+        td.surface = nullptr;
+        if (!td.texture) {
+            Log::Once("texture:" + td.path, "cannot create a texture for " + td.path + ": " + SDL_GetError());
+            td.decodeFailed = true;
+        }
+    }
+    if (half && td.half) return td.half;
+    return td.texture;
+}
+
+void SdlRenderer::ApplyClip(const Clip& c) {
+    if (c.on == currentClip_.on && (!c.on || (c.x0 == currentClip_.x0 && c.y0 == currentClip_.y0 &&
+                                              c.x1 == currentClip_.x1 && c.y1 == currentClip_.y1)))
+        return;
+    currentClip_ = c;
+    if (!c.on) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(c.x0)), y0 = static_cast<int>(std::floor(c.y0));
+    int x1 = static_cast<int>(std::ceil(c.x1)), y1 = static_cast<int>(std::ceil(c.y1));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+// --- primitives ---------------------------------------------------------------------------------------
+
+void SdlRenderer::Quad(SDL_Texture* tex, int texW, int texH, const Rect& src, const Rect& local, const Affine& m,
+                       const Color& c, bool opaque) {
+    if (local.w <= 0 || local.h <= 0) return;
+    SDL_Color col = ToSdl(c);
+    if (col.a == 0) return;
+    ++stats_.draws;
+    bool axis = m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
+    if (axis) {
+        SDL_FRect dst{m.a * local.x + m.tx, m.d * (local.y + local.h) + m.ty, m.a * local.w, -m.d * local.h};
+        if (!tex) {
+            SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_SetTextureBlendMode(tex, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        if (s.w <= 0 || s.h <= 0) return;
+        SDL_RenderCopyF(renderer_, tex, &s, &dst);
+        return;
+    }
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (tex && texW > 0 && texH > 0) {
+        u0 = src.x / static_cast<float>(texW);
+        u1 = (src.x + src.w) / static_cast<float>(texW);
+        v0 = src.y / static_cast<float>(texH);
+        v1 = (src.y + src.h) / static_cast<float>(texH);
+    }
+    Vec2 p0 = m.Apply({local.x, local.y}), p1 = m.Apply({local.x + local.w, local.y});
+    Vec2 p2 = m.Apply({local.x + local.w, local.y + local.h}), p3 = m.Apply({local.x, local.y + local.h});
+    SDL_Vertex v[4] = {{{p0.x, p0.y}, col, {u0, v1}},
+                       {{p1.x, p1.y}, col, {u1, v1}},
+                       {{p2.x, p2.y}, col, {u1, v0}},
+                       {{p3.x, p3.y}, col, {u0, v0}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void SdlRenderer::Radial(SDL_Texture* tex, int texW, int texH, const Rect& src, const Rect& local, const Affine& m,
+                         const Color& c, float amount, int origin, bool clockwise) {
+    if (amount <= 0 || local.w <= 0 || local.h <= 0) return;
+    SDL_Color col = ToSdl(c);
+    if (col.a == 0) return;
+    ++stats_.draws;
+    static const float kStart[4] = {-90, 0, 90, 180};
+    float start = kStart[std::clamp(origin, 0, 3)] * kDegToRad;
+    float dir = clockwise ? -1.0f : 1.0f;
+    float sweep = Clamp01(amount) * 2 * kPi;
+    Vec2 ctr = local.center();
+    float hx = local.w / 2, hy = local.h / 2;
+    auto border = [&](float a) {
+        float dx = std::cos(a), dy = std::sin(a);
+        float tx = std::fabs(dx) > 1e-6f ? hx / std::fabs(dx) : 1e30f;
+        float ty = std::fabs(dy) > 1e-6f ? hy / std::fabs(dy) : 1e30f;
+        float t = std::min(tx, ty);
+        return Vec2{ctr.x + dx * t, ctr.y + dy * t};
+    };
+    // Offsets along the sweep of the start, the corners inside the sweep, and the end.
+    float offs[6];
+    int n = 0;
+    offs[n++] = 0;
+    const float corners[4] = {std::atan2(hy, hx), std::atan2(hy, -hx), std::atan2(-hy, -hx), std::atan2(-hy, hx)};
+    for (float ca : corners) {
+        float off = std::fmod((ca - start) * dir, 2 * kPi);
+        if (off < 0) off += 2 * kPi;
+        if (off > 1e-5f && off < sweep - 1e-5f) offs[n++] = off;
+    }
+    for (int i = 2; i < n; ++i)  // at most four corners: insertion sort
+        for (int k = i; k > 1 && offs[k] < offs[k - 1]; --k) std::swap(offs[k], offs[k - 1]);
+    offs[n++] = sweep;
+    float tu = texW > 0 ? 1.0f / static_cast<float>(texW) : 1, tv = texH > 0 ? 1.0f / static_cast<float>(texH) : 1;
+    auto vertex = [&](Vec2 p) {
+        float fx = (p.x - local.x) / local.w, fy = (p.y - local.y) / local.h;
+        Vec2 s = m.Apply(p);
+        SDL_Vertex v{{s.x, s.y}, col, {(src.x + fx * src.w) * tu, (src.y + (1 - fy) * src.h) * tv}};
+        return v;
+    };
+    SDL_Vertex verts[8];
+    int idx[18];
+    int nv = 0, ni = 0;
+    verts[nv++] = vertex(ctr);
+    for (int i = 0; i < n; ++i) verts[nv++] = vertex(border(start + dir * offs[i]));
+    for (int i = 1; i + 1 < nv; ++i) {
+        idx[ni++] = 0;
+        idx[ni++] = i;
+        idx[ni++] = i + 1;
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(renderer_, tex, verts, nv, idx, ni);
+}
+
+// --- images -------------------------------------------------------------------------------------------
+
+void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float alpha) {
+    Image* img = n->image();
+    Color c = img->color * Color{n->color.r, n->color.g, n->color.b, 1};
+    c.a *= alpha;
+    if (c.a <= 0.002f) return;
+    Sprite* sp = img->sprite;
+    if (!sp) {
+        // An image without a sprite is a plain coloured rectangle; one whose sprite is missing is empty.
+        if (img->spritePath().empty()) Quad(nullptr, 0, 0, {}, rectIn, m, c, false);
+        return;
+    }
+    if (!sp->texture) return;
+    float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+    Rect rect = rectIn;
+    Rect src{static_cast<float>(sp->x), static_cast<float>(sp->y), static_cast<float>(sp->w), static_cast<float>(sp->h)};
+    if (src.w <= 0 || src.h <= 0) return;
+    if (img->preserveAspect && img->type != Image::Type::Sliced) {
+        float ar = src.w / src.h;
+        if (rect.w / rect.h > ar) {
+            float w = rect.h * ar;
+            rect.x += (rect.w - w) * 0.5f;
+            rect.w = w;
+        } else {
+            float h = rect.w / ar;
+            rect.y += (rect.h - h) * 0.5f;
+            rect.h = h;
+        }
+    }
+    // Pixels drawn per texture pixel decides whether the half-size copy serves.
+    float ratioX, ratioY;
+    if (img->type == Image::Type::Sliced) {
+        ratioX = sx / sp->pixelsPerUnit;
+        ratioY = sy / sp->pixelsPerUnit;
+    } else {
+        ratioX = sx * rect.w / src.w;
+        ratioY = sy * rect.h / src.h;
+    }
+    bool half = software_ && ratioX <= 0.55f && ratioY <= 0.55f;
+    SDL_Texture* tex = TextureFor(*sp->texture, half);
+    if (!tex) return;
+    TextureData& td = *sp->texture;
+    half = half && tex == td.half;
+    float k = half ? 0.5f : 1.0f;
+    int texW = half ? std::max(1, td.width / 2) : td.width, texH = half ? std::max(1, td.height / 2) : td.height;
+    auto scaled = [k](Rect r) { return Rect{r.x * k, r.y * k, r.w * k, r.h * k}; };
+    bool opaque = td.opaque;
+
+    switch (img->type) {
+        case Image::Type::Simple: Quad(tex, texW, texH, scaled(src), rect, m, c, opaque); break;
+        case Image::Type::Sliced: {
+            std::array<float, 4> b = img->slice;
+            if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0) b = sp->border;
+            float ppu = sp->pixelsPerUnit;
+            float L = b[0] / ppu, T = b[1] / ppu, R = b[2] / ppu, B = b[3] / ppu;
+            if (L + R > rect.w && L + R > 0) {
+                float f = rect.w / (L + R);
+                L *= f;
+                R *= f;
+            }
+            if (T + B > rect.h && T + B > 0) {
+                float f = rect.h / (T + B);
+                T *= f;
+                B *= f;
+            }
+            float xs[4] = {rect.x, rect.x + L, rect.x + rect.w - R, rect.x + rect.w};
+            float ys[4] = {rect.y, rect.y + B, rect.y + rect.h - T, rect.y + rect.h};
+            float sxs[4] = {src.x, src.x + b[0], src.x + src.w - b[2], src.x + src.w};
+            float sys[4] = {src.y + src.h, src.y + src.h - b[3], src.y + b[1], src.y};  // matches ys, y down
+            for (int j = 0; j < 3; ++j) {
+                for (int i = 0; i < 3; ++i) {
+                    Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                    Rect scell{sxs[i], sys[j + 1], sxs[i + 1] - sxs[i], sys[j] - sys[j + 1]};
+                    if (cell.w <= 0 || cell.h <= 0 || scell.w <= 0 || scell.h <= 0) continue;
+                    Quad(tex, texW, texH, scaled(scell), cell, m, c, opaque);
+                }
+            }
+            break;
+        }
+        case Image::Type::Filled: {
+            float f = Clamp01(img->fillAmount);
+            if (f <= 0) break;
+            if (img->fillMethod == Image::FillMethod::Radial360) {
+                if (f >= 0.9999f) {
+                    Quad(tex, texW, texH, scaled(src), rect, m, c, opaque);
+                } else {
+                    Radial(tex, texW, texH, scaled(src), rect, m, c, f, img->fillOrigin, img->fillClockwise);
+                }
+                break;
+            }
+            Rect r = rect, s = src;
+            if (img->fillMethod == Image::FillMethod::Horizontal) {
+                if (img->fillOrigin == 1) {
+                    r.x += r.w * (1 - f);
+                    s.x += s.w * (1 - f);
+                }
+                r.w *= f;
+                s.w *= f;
+            } else {
+                if (img->fillOrigin == 1) {
+                    r.y += r.h * (1 - f);  // filled from the top: the top part shows
+                } else {
+                    s.y += s.h * (1 - f);  // from the bottom: the bottom of the picture shows
+                }
+                r.h *= f;
+                s.h *= f;
+            }
+            Quad(tex, texW, texH, scaled(s), r, m, c, opaque);
+            break;
+        }
+    }
+}
+
+// --- text ---------------------------------------------------------------------------------------------
+
+void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float maxWidthPx, float maxHeightPx) {
+    ReleaseTextCache(t.cache);
+    Text::Cache& c = t.cache;
+    c.generation = generation_;
+    c.version = t.version();
+    c.pixelSize = px;
+    c.outlinePx = outlinePx;
+    c.wrapPx = wrapPx;
+    c.alignH = static_cast<int>(t.align) % 3;
+    c.w = c.h = c.ow = c.oh = 0;
+    c.fontScale = 1;
+    ++stats_.textBuilds;
+
+    int usePx = px;
+    Font* face = ChooseFace(t.font, t.text(), usePx);
+    c.face = face;
+    if (!face) return;
+    TextLines lines;
+    LayoutText(face->ttf, t.text(), wrapPx, t.lineSpacing, lines);
+    if (t.bestFit) {
+        int minPx = std::max(1, px / 2);
+        while (usePx > minPx && (static_cast<float>(lines.height()) > maxHeightPx + 0.5f ||
+                                 static_cast<float>(lines.maxWidth) > maxWidthPx + 0.5f)) {
+            usePx = std::max(minPx, usePx - std::max(1, usePx / 16));
+            face = ChooseFace(t.font, t.text(), usePx);
+            if (!face) return;
+            LayoutText(face->ttf, t.text(), wrapPx, t.lineSpacing, lines);
+        }
+        c.fontScale = static_cast<float>(usePx) / static_cast<float>(px);
+    }
+    int W = lines.maxWidth, H = lines.height();
+    if (W <= 0 || H <= 0) return;
+
+    auto compose = [&](TTF_Font* f, int pad) -> SDL_Texture* {
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, W + 2 * pad, H + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!dst) return nullptr;
+        // White with zero alpha: blending white glyphs onto it keeps the colour white at the edges.
+        SDL_FillRect(dst, nullptr, 0x00FFFFFFu);
+        SDL_Color white{255, 255, 255, 255};
+        for (size_t i = 0; i < lines.lines.size(); ++i) {
+            if (lines.lines[i].empty()) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines.lines[i].c_str(), white);
+            if (!s) continue;
+            int off = 0;
+            if (c.alignH == 1) off = (W - lines.widths[i]) / 2;
+            if (c.alignH == 2) off = W - lines.widths[i];
+            SDL_Rect at{off, static_cast<int>(i) * lines.lineSkip, s->w, s->h};
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(s, nullptr, dst, &at);
+            SDL_FreeSurface(s);
+        }
+        SDL_Texture* tex = MakeTexture(renderer_, dst, !software_);
+        SDL_FreeSurface(dst);
+        return tex;
+    };
+    c.fill = compose(face->ttf, 0);
+    c.w = W;
+    c.h = H;
+    if (outlinePx > 0) {
+        TTF_Font* of = face->Outlined(outlinePx);
+        if (of) {
+            c.outline = compose(of, outlinePx);
+            c.ow = W + 2 * outlinePx;
+            c.oh = H + 2 * outlinePx;
+        }
+    }
+}
+
+void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alpha, float unitPx, const Clip& clip) {
+    Text* t = n->text();
+    if (t->text().empty()) return;
+    Color fillColor = t->color * Color{n->color.r, n->color.g, n->color.b, 1};
+    fillColor.a *= alpha;
+    if (fillColor.a <= 0.002f) return;
+    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * unitPx)));
+    int outlinePx = t->outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t->outlineWidth * unitPx))) : 0;
+    int wrapPx = t->wrap ? static_cast<int>(std::floor(rect.w * unitPx)) : 0;
+    if (wrapPx < 0) wrapPx = 0;
+    Text::Cache& c = t->cache;
+    if (c.generation != generation_ || c.version != t->version() || c.pixelSize != px || c.outlinePx != outlinePx ||
+        c.wrapPx != wrapPx || c.alignH != static_cast<int>(t->align) % 3) {
+        BuildText(*t, px, outlinePx, wrapPx, rect.w * unitPx, rect.h * unitPx);
+    }
+    if (!c.fill) return;
+    float w = static_cast<float>(c.w) / unitPx, h = static_cast<float>(c.h) / unitPx;
+    int ai = static_cast<int>(t->align);
+    int ah = ai % 3, av = ai / 3;
+    float x = ah == 0 ? rect.x : (ah == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w);
+    float y = av == 0 ? rect.y + rect.h - h : (av == 1 ? rect.y + (rect.h - h) * 0.5f : rect.y);
+    Clip use = clip;
+    if (!t->overflowVertical) {
+        Vec2 a = m.Apply({rect.x, rect.y}), b = m.Apply({rect.x + rect.w, rect.y + rect.h});
+        Clip own{true, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (use.on) {
+            own.x0 = std::max(own.x0, use.x0);
+            own.y0 = std::max(own.y0, use.y0);
+            own.x1 = std::min(own.x1, use.x1);
+            own.y1 = std::min(own.y1, use.y1);
+        }
+        use = own;
+    }
+    ApplyClip(use);
+    if (c.outline) {
+        Color oc = t->outlineColor;
+        oc.a *= alpha * t->color.a;
+        float o = static_cast<float>(c.outlinePx) / unitPx;
+        Rect orc{x - o, y - o, static_cast<float>(c.ow) / unitPx, static_cast<float>(c.oh) / unitPx};
+        Quad(static_cast<SDL_Texture*>(c.outline), c.ow, c.oh, {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)},
+             orc, m, oc, false);
+    }
+    Quad(static_cast<SDL_Texture*>(c.fill), c.w, c.h, {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)},
+         {x, y, w, h}, m, fillColor, false);
+}
+
+// --- the walk -----------------------------------------------------------------------------------------
+
+void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2 parentMin, float parentAlpha,
+                           const Clip& clip, float unitPx) {
+    if (!n->activeSelf() || n->destroyed()) return;
+    float alpha = parentAlpha * n->color.a;
+    if (alpha <= 0.002f) return;
+    ++stats_.nodes;
+    Vec2 size, lp;
+    n->ComputeLayout(parentSize, parentMin, size, lp);
+    Affine m = parentM * n->LocalMatrixAt(lp);
+    if (Button* b = n->button(); b && b->pressed() && b->transition == Button::Transition::Scale)
+        m = m * Affine{0.95f, 0, 0, 0.95f, 0, 0};
+    if (n->canvas()) unitPx *= n->CanvasFactor();
+    Vec2 rmin = n->RectMinFor(size);
+    Rect rect{rmin.x, rmin.y, size.x, size.y};
+
+    Image* img = n->image();
+    Text* txt = n->text();
+    Mask* mask = n->mask();
+    bool hasOwn = (img && img->enabled() && (!mask || mask->showGraphic)) || (txt && txt->enabled());
+    bool needBox = hasOwn || (mask && mask->enabled());
+    float bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    if (needBox) {
+        Vec2 c0 = m.Apply({rect.x, rect.y}), c1 = m.Apply({rect.x + rect.w, rect.y}),
+             c2 = m.Apply({rect.x, rect.y + rect.h}), c3 = m.Apply({rect.x + rect.w, rect.y + rect.h});
+        bx0 = std::min({c0.x, c1.x, c2.x, c3.x});
+        bx1 = std::max({c0.x, c1.x, c2.x, c3.x});
+        by0 = std::min({c0.y, c1.y, c2.y, c3.y});
+        by1 = std::max({c0.y, c1.y, c2.y, c3.y});
+    }
+    if (hasOwn) {
+        float cx0 = clip.on ? clip.x0 : 0, cy0 = clip.on ? clip.y0 : 0;
+        float cx1 = clip.on ? clip.x1 : static_cast<float>(outW_), cy1 = clip.on ? clip.y1 : static_cast<float>(outH_);
+        // Text may spill out of its rectangle, so only images are culled by their box.
+        bool visible = bx1 >= cx0 && bx0 <= cx1 && by1 >= cy0 && by0 <= cy1;
+        if (img && img->enabled() && (!mask || mask->showGraphic) && visible) {
+            ApplyClip(clip);
+            DrawImage(n, m, rect, alpha);
+        }
+        if (txt && txt->enabled()) DrawText(n, m, rect, alpha, unitPx, clip);
+    }
+    if (n->children().empty()) return;
+    Clip childClip = clip;
+    if (mask && mask->enabled()) {
+        childClip.on = true;
+        childClip.x0 = clip.on ? std::max(bx0, clip.x0) : bx0;
+        childClip.y0 = clip.on ? std::max(by0, clip.y0) : by0;
+        childClip.x1 = clip.on ? std::min(bx1, clip.x1) : bx1;
+        childClip.y1 = clip.on ? std::min(by1, clip.y1) : by1;
+        if (childClip.x1 <= childClip.x0 || childClip.y1 <= childClip.y0) return;
+    }
+    const auto& kids = n->children();
+    for (size_t i = 0; i < kids.size(); ++i) DrawNode(kids[i].get(), m, size, rmin, alpha, childClip, unitPx);
+}
+
+void SdlRenderer::Draw(Scene& scene) {
+    stats_ = {};
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    Engine& e = Engine::Get();
+    Vec2 screen = e.screenSize();
+    float s = screen.x > 0 ? static_cast<float>(outW_) / screen.x : 1;
+    Affine toPx{s, 0, 0, -s, 0, static_cast<float>(outH_)};
+    currentClip_ = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const auto& root : scene.roots()) {
+        Node* r = root.get();
+        Affine m = toPx;
+        float unit = s;
+        if (Camera* cam = r->camera()) {
+            m = toPx * cam->WorldToScreenMatrix();
+            unit = s * cam->zoom();
+        }
+        DrawNode(r, m, {}, {}, 1, Clip{}, unit);
+    }
+    ApplyClip(Clip{});
+    if (surface_) SDL_RenderFlush(renderer_);
+}
+
+}  // namespace qv

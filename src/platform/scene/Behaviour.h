@@ -1,0 +1,26 @@
+// Behaviour: the base of game classes on nodes; owns its routines, which end with it or when its node is hidden.
+#pragma once
+#include "platform/scene/Component.h"
+#include "platform/time/Routine.h"
+
+namespace qv {
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+    /// Runs `r` up to its first wait now and resumes it every frame after that. A behaviour that
+    /// is not active and enabled starts nothing (logged), as its routines could never run.
+    RoutineHandle StartRoutine(Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle h) const;
+
+protected:
+    void OnDeactivated() override { StopAllRoutines(); }
+
+private:
+    friend class RoutineScheduler;
+    int routineCount_ = 0;
+};
+
+}  // namespace qv

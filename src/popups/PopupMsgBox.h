@@ -1,0 +1,40 @@
+// The generic message box: a message with an OK button, Yes and No buttons, or none (modal, closes itself).
+#pragma once
+#include <functional>
+#include <string>
+
+#include "popups/PopupBase.h"
+#include "popups/PopupTypes.h"
+
+namespace qv {
+
+class Text;
+
+class PopupMsgBox : public PopupBase {
+public:
+    using HandlerOk = std::function<void()>;
+
+    /// The message's place with buttons below it, and a modal box's message in the middle.
+    static constexpr float kMsgPosY = 50.5f;
+    /// Seconds a modal box stays before it closes itself.
+    static constexpr float kModalTime = 0.5f;
+
+    Text* txtMsg = nullptr;          ///< "Window/Msg"
+    Node* objOkBtn = nullptr;        ///< "Window/OkBtn", with the button "Ok"
+    Node* objYesNoBtn = nullptr;     ///< "Window/YesNoBtn", with the buttons "Yes" and "No"
+    MsgBoxType eMsgBoxType = MsgBoxType::None;
+    HandlerOk handlerOk;
+
+    void Create(PopupManager* popupManager) override;
+    void SetMsg(const std::string& strMsg, MsgBoxType _eMsgBoxType, HandlerOk _handlerOk = {});
+    /// The OK and the Yes button: closes the front-most popup, then runs the callback.
+    void YesOnClick();
+    /// Closes the front-most popup; the callback is dropped.
+    void NoOnClick();
+    bool ClosePopup() override;
+
+private:
+    Routine ModalRoutine();
+};
+
+}  // namespace qv

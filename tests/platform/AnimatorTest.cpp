@@ -1,0 +1,120 @@
+// Animator: rig parts, clip poses, parameter and trigger transitions, exit times, events and outfits.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/anim/Animator.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Node.h"
+
+using namespace qv;
+
+namespace {
+class AnimatorTest : public test::EngineTest {
+protected:
+    Animator* anim = nullptr;
+    std::vector<std::string> events;
+    void SetUp() override {
+        EngineTest::SetUp();
+        anim = MakeCanvas()->AddChild("Hero")->AddComponent<Animator>();
+        ASSERT_TRUE(anim->Load("Anim/TestHero"));
+        anim->onEvent = [this](const std::string& e) { events.push_back(e); };
+    }
+    void Step(int frames) { Frames(frames, 0.1f); }
+};
+}  // namespace
+
+TEST_F(AnimatorTest, BuildsTheRigAndPosesIt) {
+    Node* hero = anim->node();
+    ASSERT_EQ(hero->childCount(), 3);
+    // Draw order follows z: ArmL (5), Body (10), Head (20).
+    EXPECT_EQ(hero->GetChild(0)->name, "ArmL");
+    EXPECT_EQ(hero->GetChild(1)->name, "Body");
+    EXPECT_EQ(hero->GetChild(2)->name, "Head");
+    Node* body = anim->Part("Body");
+    Node* head = anim->Part("Head");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->pivot, (Vec2{0.5f, 0.1f}));
+    EXPECT_EQ(body->size(), (Vec2{8, 8})) << "16 px frame at 2 px per unit";
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_EQ(anim->GetInteger("Dress"), 2);
+    Step(5);  // Idle: the body rises 10 units at 0.5 s, the head follows as its child
+    EXPECT_NEAR(body->anchoredPosition.y, 50, 1e-3);
+    EXPECT_NEAR(head->anchoredPosition.y, 70, 1e-3);
+    EXPECT_EQ(events, (std::vector<std::string>{"Breath"}));
+    Step(10);
+    EXPECT_EQ(events.size(), 2u) << "a looping clip fires its events on every loop";
+    EXPECT_EQ(Logged("has no part Nose"), 1);
+    EXPECT_EQ(Logged("unknown state"), 1);
+}
+
+TEST_F(AnimatorTest, ParametersTriggersAndExitTimes) {
+    anim->SetFloat("Speed", 1);
+    Step(1);
+    EXPECT_EQ(anim->currentState(), "Walk");
+    Step(1);  // Walk runs at double speed: 0.2 s of clip, past the Step event at 0.25? not yet
+    EXPECT_TRUE(events.empty());
+    Step(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"Step"}));
+    EXPECT_NEAR(anim->normalizedTime(), 0.8f, 1e-3);
+    anim->SetFloat("Speed", 0);
+    Step(1);
+    EXPECT_EQ(anim->currentState(), "Idle");
+
+    events.clear();
+    anim->SetTrigger("Attack");
+    Step(1);
+    EXPECT_EQ(anim->currentState(), "Attack");
+    Node* arm = anim->Part("ArmL");
+    Step(2);  // 0.2 s: the fist sprite and the Hit event
+    EXPECT_EQ(arm->image()->sprite, Resources::GetSprite("Sprite/Test/Base#ArmL_fist"));
+    EXPECT_EQ(events, (std::vector<std::string>{"Hit"}));
+    Step(2);  // the end of a clip that does not loop: End, then back to Idle by exit time
+    EXPECT_EQ(events, (std::vector<std::string>{"Hit", "End"}));
+    EXPECT_EQ(anim->currentState(), "Idle");
+
+    anim->SetTrigger("Die");  // from any state
+    Step(1);
+    EXPECT_EQ(anim->currentState(), "Die");
+    Step(20);
+    EXPECT_EQ(anim->currentState(), "Die") << "no transition out, the trigger was used up";
+    EXPECT_NEAR(anim->Part("Body")->color.a, 0, 1e-3);
+
+    anim->Play("Walk", 0.5f);
+    EXPECT_EQ(anim->currentState(), "Walk");
+    EXPECT_NEAR(anim->normalizedTime(), 0.5f, 1e-4);
+    anim->Play("Fly");
+    EXPECT_EQ(anim->currentState(), "Walk");
+    EXPECT_EQ(Logged("has no state Fly"), 1);
+}
+
+TEST_F(AnimatorTest, EventHandlersMayChangeTheState) {
+    anim->onEvent = [this](const std::string& e) {
+        events.push_back(e);
+        if (e == "Breath") anim->Play("Die");
+    };
+    Step(6);
+    EXPECT_EQ(anim->currentState(), "Die");
+    EXPECT_EQ(events, (std::vector<std::string>{"Breath"}));
+}
+
+TEST_F(AnimatorTest, OutfitsDressTheSlotsTheyName) {
+    Sprite* blue = Resources::GetSprite("Sprite/Test/Blue#Body");
+    ASSERT_NE(blue, nullptr);
+    anim->SetOutfit("Sprite/Test/Blue");
+    EXPECT_EQ(anim->Part("Body")->image()->sprite, blue);
+    EXPECT_EQ(anim->Part("Head")->image()->sprite, Resources::GetSprite("Sprite/Test/Base#Head")) << "not in the set";
+    anim->SetPartSprite("Head", "Images/Test/red");
+    EXPECT_EQ(anim->Part("Head")->image()->sprite, Resources::GetSprite("Images/Test/red"));
+    anim->SetPartSprite("Tail", "Images/Test/red");
+    EXPECT_EQ(Logged("no slot Tail"), 1);
+    anim->SetOutfit("Sprite/Test/Nothing");
+    EXPECT_EQ(anim->Part("Body")->image()->sprite, blue);
+    EXPECT_EQ(Logged("missing resource: Sprite/Test/Nothing"), 1);
+    // A controller that is not there leaves an animator without parts.
+    Animator* other = anim->node()->parent()->AddChild("Other")->AddComponent<Animator>();
+    EXPECT_FALSE(other->Load("Anim/Nobody"));
+    other->SetTrigger("Die");
+    Step(1);
+    EXPECT_EQ(other->currentState(), "");
+}

@@ -1,0 +1,204 @@
+// Node tree: paths, sibling order, activity hooks, deferred destroy, anchors and pivots to world rectangles.
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+
+using namespace qv;
+
+namespace {
+
+/// Records its lifecycle calls into a shared journal.
+struct Probe : Behaviour {
+    explicit Probe(std::vector<std::string>* j, std::string id) : journal(j), name(std::move(id)) {}
+    std::vector<std::string>* journal;
+    std::string name;
+    int updates = 0;
+    std::function<void()> onUpdate;
+    void Awake() override { journal->push_back(name + ":awake"); }
+    void OnEnable() override { journal->push_back(name + ":enable"); }
+    void OnDisable() override { journal->push_back(name + ":disable"); }
+    void OnDestroy() override { journal->push_back(name + ":destroy"); }
+    void Update(float) override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
+};
+
+class NodeTest : public test::EngineTest {};
+
+}  // namespace
+
+TEST_F(NodeTest, FindFollowsPathsThroughInactiveNodes) {
+    Node* canvas = MakeCanvas();
+    Node* panel = canvas->AddChild("Panel");
+    Node* top = panel->AddChild("TopUI");
+    panel->SetActive(false);
+    EXPECT_EQ(scene().Find("UI/Canvas/Panel/TopUI"), top);
+    EXPECT_EQ(canvas->Find("Panel/TopUI"), top);
+    EXPECT_EQ(canvas->Find(""), canvas);
+    EXPECT_EQ(scene().Find("UI"), canvas->parent());
+    EXPECT_EQ(scene().Find("UI/Canvas/Panel/Nope"), nullptr);
+    EXPECT_EQ(scene().Find("Popup/Canvas"), nullptr);
+    EXPECT_EQ(top->Path(), "UI/Canvas/Panel/TopUI");
+}
+
+TEST_F(NodeTest, SiblingOrderMovesNodes) {
+    Node* p = MakeCanvas();
+    Node* a = p->AddChild("a");
+    Node* b = p->AddChild("b");
+    Node* c = p->AddChild("c");
+    a->SetAsLastSibling();
+    EXPECT_EQ(p->GetChild(0), b);
+    EXPECT_EQ(p->GetChild(2), a);
+    c->SetAsFirstSibling();
+    EXPECT_EQ(c->siblingIndex(), 0);
+    b->SetSiblingIndex(99);
+    EXPECT_EQ(p->GetChild(0), c);
+    EXPECT_EQ(p->GetChild(1), a);
+    EXPECT_EQ(p->GetChild(2), b);
+    EXPECT_EQ(p->GetChild(3), nullptr);
+}
+
+TEST_F(NodeTest, ActivityPropagatesToComponentsAndGatesUpdate) {
+    std::vector<std::string> j;
+    Node* p = MakeCanvas();
+    Node* child = p->AddChild("child");
+    auto* probe = child->AddComponent<Probe>(&j, "c");
+    EXPECT_EQ(j, (std::vector<std::string>{"c:awake", "c:enable"}));
+    Frames(2);
+    EXPECT_EQ(probe->updates, 2);
+
+    p->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(j.back(), "c:disable");
+    Frames(3);
+    EXPECT_EQ(probe->updates, 2);
+
+    child->SetActive(false);  // no change in hierarchy: no hook
+    p->SetActive(true);
+    EXPECT_EQ(j.back(), "c:disable");
+    child->SetActive(true);
+    EXPECT_EQ(j.back(), "c:enable");
+    probe->SetEnabled(false);
+    EXPECT_EQ(j.back(), "c:disable");
+    Frames(1);
+    EXPECT_EQ(probe->updates, 2);
+}
+
+TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
+    std::vector<std::string> j;
+    Node* p = MakeCanvas();
+    Node* victim = p->AddChild("victim");
+    victim->AddChild("inner")->AddComponent<Probe>(&j, "inner");
+    auto* killer = p->AddChild("killer")->AddComponent<Probe>(&j, "killer");
+    auto* victimProbe = victim->AddComponent<Probe>(&j, "victim");
+    bool seenDuringFrame = false;
+    killer->onUpdate = [&] {
+        if (!victim) return;
+        victim->Destroy();
+        victim->Destroy();  // twice is harmless
+        seenDuringFrame = p->Find("victim") == victim && victim->destroyed() && victim->Find("inner")->destroyed();
+    };
+    j.clear();
+    engine().Frame(1.0f / 60);
+    EXPECT_TRUE(seenDuringFrame);
+    EXPECT_EQ(p->Find("victim"), nullptr);
+    EXPECT_EQ(victimProbe->updates, 0) << "registered after the killer: skipped once destroyed";
+    // Children first, then the node; each component once, with OnDisable before OnDestroy.
+    EXPECT_EQ(j, (std::vector<std::string>{"inner:disable", "inner:destroy", "victim:disable", "victim:destroy"}));
+    victim = nullptr;
+    Frames(1);
+}
+
+TEST_F(NodeTest, SceneClearSkipsOldRootsAtOnce) {
+    Node* oldUi = MakeCanvas()->parent();
+    scene().Clear();
+    EXPECT_EQ(scene().Root("UI"), nullptr);
+    Node* fresh = scene().AddRoot("UI");
+    EXPECT_EQ(scene().Root("UI"), fresh);
+    EXPECT_NE(oldUi, fresh);
+    Frames(1);
+    ASSERT_EQ(scene().roots().size(), 1u);
+    EXPECT_EQ(scene().roots()[0].get(), fresh);
+}
+
+TEST_F(NodeTest, SetParentKeepsTheWorldPositionWhenAsked) {
+    Node* c = MakeCanvas();
+    Node* a = c->AddChild("a");
+    a->anchoredPosition = {100, 50};
+    a->rotation = 90;
+    a->localScale = {2, 2};
+    Node* b = c->AddChild("b");
+    b->anchoredPosition = {-30, 10};
+    Vec2 before = b->WorldPosition();
+    b->SetParent(a, true);
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_NEAR(b->WorldPosition().x, before.x, 1e-3);
+    EXPECT_NEAR(b->WorldPosition().y, before.y, 1e-3);
+    b->SetParent(c, false);
+    EXPECT_EQ(c->GetChild(1), b);
+    b->SetParent(b);  // into itself: refused
+    EXPECT_EQ(b->parent(), c);
+}
+
+struct LayoutCase {
+    const char* what;
+    Vec2 anchorMin, anchorMax, pivot, pos, sizeDelta, scale;
+    float rotation;
+    Rect expected;
+};
+
+class NodeLayoutTest : public test::EngineTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(NodeLayoutTest, AnchorsAndPivotsGiveTheWorldRect) {
+    const LayoutCase& k = GetParam();
+    Node* canvas = MakeCanvas();
+    Node* parent = canvas->AddChild("parent");  // 400 x 200 centred: (160, 540) to (560, 740)
+    parent->sizeDelta = {400, 200};
+    Node* n = parent->AddChild("n");
+    n->anchorMin = k.anchorMin;
+    n->anchorMax = k.anchorMax;
+    n->pivot = k.pivot;
+    n->anchoredPosition = k.pos;
+    n->sizeDelta = k.sizeDelta;
+    n->localScale = k.scale;
+    n->rotation = k.rotation;
+    Rect r = n->WorldRect();
+    EXPECT_NEAR(r.x, k.expected.x, 1e-3) << k.what;
+    EXPECT_NEAR(r.y, k.expected.y, 1e-3) << k.what;
+    EXPECT_NEAR(r.w, k.expected.w, 1e-3) << k.what;
+    EXPECT_NEAR(r.h, k.expected.h, 1e-3) << k.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NodeLayoutTest,
+    ::testing::Values(
+        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {1, 1}, 0, {320, 635, 100, 50}},
+        LayoutCase{"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {1, 1}, 0, {170, 550, 380, 180}},
+        LayoutCase{"top-left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 30}, {1, 1}, 0, {165, 705, 50, 30}},
+        LayoutCase{"bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {40, 40}, {1, 1}, 0, {520, 540, 40, 40}},
+        LayoutCase{"horizontal stretch", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {0, 60}, {1, 1}, 0, {160, 650, 400, 60}},
+        LayoutCase{"scaled and turned", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {2, 2}, 90, {310, 540, 100, 200}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(NodeTest, CanvasMatchSetsTheScreenInLayoutUnits) {
+    Node* canvas = MakeCanvas();
+    engine().SetWindowSize(1440, 2560);
+    EXPECT_NEAR(engine().screenSize().x, 720, 1e-3);
+    EXPECT_NEAR(engine().screenSize().y, 1280, 1e-3);
+    engine().SetWindowSize(1000, 1280);  // a tablet: height ÷ width < 1.7
+    canvas->canvas()->match = Canvas::Match::Height;
+    EXPECT_NEAR(engine().screenSize().x, 1000, 1e-3);
+    EXPECT_NEAR(engine().screenSize().y, 1280, 1e-3);
+    Node* corner = canvas->AddChild("corner");
+    corner->anchorMin = corner->anchorMax = corner->pivot = {1, 1};
+    EXPECT_NEAR(corner->WorldPosition().x, 1000, 1e-3);
+    EXPECT_NEAR(corner->WorldPosition().y, 1280, 1e-3);
+    canvas->canvas()->match = Canvas::Match::Width;
+    EXPECT_NEAR(engine().screenSize().y, 1280 * 720.0f / 1000.0f, 1e-2);
+}

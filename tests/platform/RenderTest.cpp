@@ -1,0 +1,217 @@
+// Offscreen rendering to PNG: sprites simple, sliced and filled, tints and alpha, masks, text faces, and the demo.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/TextLayout.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Mask.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
+
+using namespace qv;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderTest : public test::EngineTest {
+protected:
+    RenderBackend Backend() const override { return RenderBackend::Offscreen; }
+
+    Node* canvas = nullptr;
+    SDL_Surface* shot = nullptr;
+    std::filesystem::path file;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        canvas = MakeCanvas();
+        Node* bg = canvas->AddChild("bg");
+        bg->anchorMin = {0, 0};
+        bg->anchorMax = {1, 1};
+        bg->AddComponent<Image>()->color = Color::Hex("#102030");
+        file = std::filesystem::temp_directory_path() / ("qv_render_" + std::to_string(::getpid()) + ".png");
+    }
+    void TearDown() override {
+        if (shot) SDL_FreeSurface(shot);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        EngineTest::TearDown();
+    }
+    Node* Sprite(Node* parent, const char* path, Vec2 pos, Vec2 size) {
+        Node* n = parent->AddChild(path);
+        n->anchoredPosition = pos;
+        n->sizeDelta = size;
+        n->AddComponent<Image>()->SetSprite(path);
+        return n;
+    }
+    void Shoot() {
+        ASSERT_TRUE(engine().SaveScreenshot(file));
+        SDL_Surface* raw = IMG_Load(file.string().c_str());
+        ASSERT_NE(raw, nullptr);
+        shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        ASSERT_EQ(shot->w, 720);
+        ASSERT_EQ(shot->h, 1280);
+    }
+    /// The pixel at layout point (x, y), y up.
+    Rgb At(float x, float y) const {
+        int px = static_cast<int>(x), py = 1279 - static_cast<int>(y);
+        Uint32 v = static_cast<const Uint32*>(shot->pixels)[py * (shot->pitch / 4) + px];
+        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+    }
+    static bool Near(Rgb a, Rgb b, int tol = 6) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+};
+
+constexpr Rgb kBg{0x10, 0x20, 0x30}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+}  // namespace
+
+TEST_F(RenderTest, DrawsSpritesTintsAndMasks) {
+    Sprite(canvas, "Images/Test/red", {-200, 400}, {100, 100});  // centre (160, 1040)
+    Node* frame = Sprite(canvas, "Images/Test/frame", {0, 400}, {200, 100});  // centre (360, 1040)
+    frame->image()->type = Image::Type::Sliced;  // 8 px borders at 2 px per unit: 4 units
+    Node* bar = Sprite(canvas, "Images/Test/red", {200, 200}, {200, 50});  // centre (560, 840)
+    bar->image()->type = Image::Type::Filled;
+    bar->image()->fillAmount = 0.5f;
+    Node* dial = Sprite(canvas, "Images/Test/red", {-200, -200}, {200, 200});  // centre (160, 440)
+    dial->image()->type = Image::Type::Filled;
+    dial->image()->fillMethod = Image::FillMethod::Radial360;
+    dial->image()->fillOrigin = 2;  // from the top, clockwise: a quarter covers the top-right
+    dial->image()->fillAmount = 0.25f;
+    Node* window = canvas->AddChild("window");
+    window->anchoredPosition = {200, -200};  // centre (560, 440)
+    window->sizeDelta = {100, 100};
+    window->AddComponent<Mask>();
+    Sprite(window, "Images/Test/red", {0, 0}, {300, 300});
+    Node* ghost = canvas->AddChild("ghost");
+    ghost->anchoredPosition = {0, -500};  // centre (360, 140)
+    ghost->color.a = 0.5f;
+    Node* tinted = Sprite(ghost, "Images/Test/red", {0, 0}, {100, 100});
+    tinted->image()->color = Color::Hex("#0000FF");  // red × blue = black, at half alpha
+    Sprite(canvas, "Images/Test/missing", {0, 0}, {100, 100});  // draws nothing
+    Shoot();
+
+    EXPECT_TRUE(Near(At(5, 5), kBg));
+    EXPECT_TRUE(Near(At(160, 1040), kRed));
+    EXPECT_TRUE(Near(At(360, 1040), kWhite));
+    EXPECT_TRUE(Near(At(262, 1040), kBlue)) << "inside the left border";
+    EXPECT_TRUE(Near(At(360, 992), kBlue)) << "inside the bottom border";
+    EXPECT_TRUE(Near(At(480, 840), kRed));
+    EXPECT_TRUE(Near(At(640, 840), kBg)) << "the right half is not filled";
+    EXPECT_TRUE(Near(At(210, 490), kRed));
+    EXPECT_TRUE(Near(At(110, 490), kBg));
+    EXPECT_TRUE(Near(At(210, 390), kBg));
+    EXPECT_TRUE(Near(At(560, 440), kRed));
+    EXPECT_TRUE(Near(At(640, 440), kBg)) << "clipped by the mask";
+    EXPECT_TRUE(Near(At(360, 140), {0x08, 0x10, 0x18}, 3)) << "black at half alpha over the background";
+    EXPECT_TRUE(Near(At(360, 640), kBg));
+    EXPECT_EQ(Logged("missing resource: Images/Test/missing"), 1);
+}
+
+TEST_F(RenderTest, TextUsesAFaceThatHasItsGlyphs) {
+    // Without the game's font files the system faces stand in; Hangul needs the Korean one.
+    Font* english = ChooseFace("Fonts/english", "Hello", 32);
+    Font* korean = ChooseFace("Fonts/english", "안녕하세요", 32);
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(korean, nullptr);
+    EXPECT_NE(english->file.string().find("DejaVu"), std::string::npos);
+    EXPECT_NE(korean->file.string().find("Nanum"), std::string::npos);
+
+    Node* label = canvas->AddChild("label");
+    label->sizeDelta = {600, 100};
+    Text* t = label->AddComponent<Text>();
+    t->SetText("안녕하세요");
+    t->fontSize = 60;
+    t->color = Color::White();
+    t->outlineColor = Color::Hex("#FF0000");
+    t->outlineWidth = 3;
+    Shoot();
+    int white = 0, red = 0;
+    for (int y = 600; y < 680; ++y) {
+        for (int x = 100; x < 620; ++x) {
+            Rgb p = At(static_cast<float>(x), static_cast<float>(y));
+            if (Near(p, kWhite, 30)) ++white;
+            if (Near(p, kRed, 60)) ++red;
+        }
+    }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(red, 300) << "the outline is drawn";
+    auto* r = engine().renderer();
+    EXPECT_EQ(r->stats().textBuilds, 1);
+    engine().Render();
+    EXPECT_EQ(r->stats().textBuilds, 0) << "an unchanged text is not rasterised again";
+    t->color = Color::Hex("#00FF00");
+    engine().Render();
+    EXPECT_EQ(r->stats().textBuilds, 0) << "colour is a tint, not a new texture";
+    t->SetText("Hello");
+    engine().Render();
+    EXPECT_EQ(r->stats().textBuilds, 1);
+    EXPECT_GT(t->PreferredWidth(), 60);
+    EXPECT_NEAR(t->PreferredHeight(), 70 + 6, 10);
+}
+
+// A showcase of what the renderer draws, written to build/engine_demo.png for people to look at.
+TEST_F(RenderTest, DemoShowcase) {
+    Node* bg = canvas->Find("bg");
+    bg->image()->color = Color::Hex("#2E4A62");
+    Node* panel = Sprite(canvas, "Images/Test/frame", {0, 250}, {600, 500});
+    panel->image()->type = Image::Type::Sliced;
+    auto text = [&](Node* parent, const char* s, Vec2 pos, int size, const char* font) {
+        Node* n = parent->AddChild(s);
+        n->anchoredPosition = pos;
+        n->sizeDelta = {560, 80};
+        Text* t = n->AddComponent<Text>();
+        t->SetText(s);
+        t->fontSize = size;
+        t->font = font;
+        t->color = Color::Hex("#203040");
+        return t;
+    };
+    text(panel, "Quorvandell Market", {0, 180}, 48, "Fonts/english");
+    text(panel, "안녕하세요, 용사님!", {0, 100}, 40, "Fonts/korean");
+    Text* outlined = text(panel, "Gold 1.23M", {0, 20}, 44, "Fonts/english");
+    outlined->color = Color::Hex("#FFD040");
+    outlined->outlineColor = Color::Hex("#503000");
+    outlined->outlineWidth = 3;
+    Text* wrapped = text(panel, "A long line of text wraps inside its rectangle when it does not fit.", {0, -100}, 30,
+                         "Fonts/english");
+    wrapped->node()->sizeDelta = {420, 120};
+    wrapped->align = Text::Align::TopLeft;
+
+    Node* dial = Sprite(canvas, "Images/Test/red", {-200, -250}, {200, 200});
+    dial->image()->type = Image::Type::Filled;
+    dial->image()->fillMethod = Image::FillMethod::Radial360;
+    dial->image()->fillOrigin = 2;
+    dial->image()->fillAmount = 0.7f;
+    Node* window = canvas->AddChild("window");
+    window->anchoredPosition = {150, -250};
+    window->sizeDelta = {240, 200};
+    window->AddComponent<Image>()->color = Color::Hex("#000000");
+    window->AddComponent<Mask>();
+    for (int i = 0; i < 5; ++i) {
+        Node* row = Sprite(window, "Images/Test/frame", {static_cast<float>(i * 60 - 100), static_cast<float>(i * 50 - 100)}, {200, 60});
+        row->image()->type = Image::Type::Sliced;
+        row->rotation = 10.0f * static_cast<float>(i);
+    }
+    Node* hero = canvas->AddChild("hero");
+    hero->anchoredPosition = {0, -480};
+    hero->localScale = {6, 6};
+    hero->AddComponent<Animator>()->Load("Anim/TestHero");
+    Frames(3);
+    Shoot();
+    std::filesystem::path demo = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine_demo.png";
+    EXPECT_TRUE(engine().SaveScreenshot(demo));
+    EXPECT_TRUE(Near(At(5, 5), {0x2E, 0x4A, 0x62}));
+}

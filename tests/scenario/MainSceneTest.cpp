@@ -1,0 +1,46 @@
+// The market scene starts in its order: the top bar shows the player's gold and gems, the tutorial hides it.
+#include <gtest/gtest.h>
+
+#include "game/GVar.h"
+#include "game/UserInfo.h"
+#include "platform/scene/Text.h"
+#include "support/SceneFixture.h"
+
+using namespace qv;
+
+class MainSceneTest : public test::SceneFixture {};
+
+TEST_F(MainSceneTest, TopBarShowsGoldAndGems) {
+    ASSERT_NE(game->txtGold, nullptr);
+    ASSERT_NE(game->txtGem, nullptr);
+    EXPECT_EQ(game->txtGold->text(), "10K");
+    EXPECT_EQ(game->txtGem->text(), "0");
+    UserInfo::Instance()->ulGold(bigint::ParseOrZero("1234567"));
+    UserInfo::Instance()->ulGem(42);
+    EXPECT_EQ(game->txtGold->text(), "1.23M");
+    EXPECT_EQ(game->txtGem->text(), "42");
+}
+
+TEST_F(MainSceneTest, WithoutATutorialTheFirstStartPlaysOn) {
+    // Until the tutorial ships, a first start keeps the top bar and runs the market timers.
+    EXPECT_FALSE(GVar::Instance()->isTuto);
+    Node* top = Find("UI/Canvas/Panel/TopUI");
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->activeSelf());
+    Step(2.0f);
+    EXPECT_EQ(UserInfo::Instance()->CMyTrophy()[11].ulValue, 1);
+    EXPECT_NEAR(game->freeGiftTime[0], 58.0f, 0.05f);
+}
+
+TEST_F(MainSceneTest, StreetLayoutPlacesTheGroupAfterTheEmptyLot) {
+    EXPECT_EQ(game->nKioskCnt, 0);
+    ASSERT_NE(game->rtfETC, nullptr);
+    float expected = game->rtfEntrance->width() + game->CKioskView[0]->anchoredPosition.x + game->fEmptyLotGap;
+    EXPECT_FLOAT_EQ(game->rtfETC->anchoredPosition.x, expected);
+    EXPECT_FLOAT_EQ(game->rtfWall->width(), expected + 300);
+    auto pages = game->GetComponentPostion(720);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages[0], 0);
+    EXPECT_FLOAT_EQ(pages[1], game->rtfEntrance->width()) << "the empty lot of the first kiosk";
+    EXPECT_FLOAT_EQ(pages.back(), pages[pages.size() - 2] + 720);
+}

@@ -1,0 +1,73 @@
+// A running market scene for scenario tests: the real engine headless, the shipped resources,
+// an in-memory save store; helpers to step frames, tap nodes, press back and take screenshots.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/GameMain.h"
+#include "game/StartUp.h"
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "support/GameFixture.h"
+
+namespace qv::test {
+
+class SceneFixture : public GameFixture {
+protected:
+    /// Offscreen rendering when a test takes screenshots; otherwise no renderer at all.
+    virtual RenderBackend Backend() const { return RenderBackend::None; }
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        Resources::SetRoot(QV_DEFAULT_RESOURCES);
+        EngineConfig config;
+        config.backend = Backend();
+        config.resources = QV_DEFAULT_RESOURCES;
+        ASSERT_TRUE(Engine::Get().Init(config));
+        RunStartUpSteps();
+        game = GameMain::CreateScene();
+        ASSERT_NE(game, nullptr);
+    }
+    void TearDown() override {
+        Engine::Get().scene().ClearNow();
+        Engine::Get().Shutdown();
+        GameFixture::TearDown();
+    }
+
+    /// Runs the game for `seconds` of game time at 60 frames per second.
+    void Step(float seconds) {
+        int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+    void Frame() {
+        Engine::Get().Frame(1.0f / 60.0f);
+        store.EndFrame();
+    }
+    Node* Find(const std::string& path) { return Engine::Get().scene().Find(path); }
+    /// Presses and releases on the centre of the node at `path` (fails the test if it is missing).
+    void Tap(const std::string& path) {
+        Node* n = Find(path);
+        ASSERT_NE(n, nullptr) << path;
+        Rect r = n->WorldRect();
+        Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+        Engine::Get().input().InjectPointer(Input::Phase::Began, c);
+        Frame();
+        Engine::Get().input().InjectPointer(Input::Phase::Ended, c);
+        Frame();
+    }
+    void Back() {
+        Engine::Get().input().InjectBack();
+        Frame();
+    }
+    bool Shot(const std::string& png) {
+        Engine::Get().Render();
+        return Engine::Get().SaveScreenshot(png);
+    }
+
+    GameMain* game = nullptr;
+};
+
+}  // namespace qv::test

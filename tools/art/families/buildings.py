@@ -1,0 +1,5 @@
+"""Sprite family buildings (in progress)."""
+
+
+def build(reg):
+    pass

@@ -1,0 +1,5 @@
+"""Sprite family dungeon (in progress)."""
+
+
+def build(reg):
+    pass

@@ -1,0 +1,5 @@
+"""Sprite family fx (in progress)."""
+
+
+def build(reg):
+    pass

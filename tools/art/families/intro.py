@@ -1,0 +1,5 @@
+"""Sprite family intro (in progress)."""
+
+
+def build(reg):
+    pass

@@ -1,0 +1,5 @@
+"""Sprite family lands (in progress)."""
+
+
+def build(reg):
+    pass

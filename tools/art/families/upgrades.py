@@ -1,0 +1,5 @@
+"""Sprite family upgrades (in progress)."""
+
+
+def build(reg):
+    pass
