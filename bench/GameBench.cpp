@@ -70,6 +70,7 @@ static void BM_PlayerRecordSave(benchmark::State& state) {
     }
     store.EndFrame();
     user->SetStore(nullptr);
+    qv::TextLocalization::SetStore(nullptr);
     store.Close();
     fs::remove_all(dir);
 }

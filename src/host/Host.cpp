@@ -49,6 +49,9 @@ Vec2 Host::NodeCenter(Node* node) {
 }
 
 void Host::SetFocus(bool focused) {
+    // The window reports focus when it first opens; only a return after a loss is a regain.
+    if (focused == focused_) return;
+    focused_ = focused;
     if (GameMain* game = GameMain::Current()) game->OnFocus(focused);
     if (!focused) SaveStore::Main().Flush();
 }
@@ -218,8 +221,9 @@ void Host::Shutdown() {
     started_ = false;
     if (GameMain* game = GameMain::Current()) game->OnFocus(false);
     SaveStore::Main().Close();
-    SingletonState::quitting() = false;
     Engine::Get().Shutdown();
+    // From here on the managers are gone for anything that still asks.
+    SingletonState::quitting() = true;
 }
 
 }  // namespace qv

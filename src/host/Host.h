@@ -41,6 +41,7 @@ private:
     long frame_ = 0;
     double gameTime_ = 0;
     bool started_ = false;
+    bool focused_ = true;
 };
 
 }  // namespace qv

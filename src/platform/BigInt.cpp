@@ -48,10 +48,36 @@ BigInt ParseOrZero(std::string_view text) {
 
 std::string ToDecimal(const BigInt& value) { return value.str(); }
 
-unsigned BitLength(const BigInt& value) {
-    if (value.is_zero()) return 0;
-    return static_cast<unsigned>(boost::multiprecision::msb(boost::multiprecision::abs(value))) + 1;
+namespace {
+// The magnitude's limbs, read in place: no copy, no allocation.
+struct Magnitude {
+    const boost::multiprecision::limb_type* limbs;
+    unsigned size;
+};
+Magnitude MagnitudeOf(const BigInt& value) { return {value.backend().limbs(), value.backend().size()}; }
+constexpr unsigned kLimbBits = sizeof(boost::multiprecision::limb_type) * 8;
+static_assert(kLimbBits == 64, "the display logarithm reads 64-bit limbs");
+
+unsigned BitLengthOf(const Magnitude& m) {
+    unsigned top = m.size;
+    while (top > 0 && m.limbs[top - 1] == 0) --top;
+    if (top == 0) return 0;
+    return (top - 1) * kLimbBits + (kLimbBits - static_cast<unsigned>(__builtin_clzll(m.limbs[top - 1])));
 }
+
+// The 64 most significant bits of a magnitude of `bits` bits (bits > 64).
+std::uint64_t Top64(const Magnitude& m, unsigned bits) {
+    unsigned shift = bits - 64;
+    unsigned limb = shift / kLimbBits;
+    unsigned offset = shift % kLimbBits;
+    std::uint64_t low = m.limbs[limb] >> offset;
+    if (offset == 0) return low;
+    std::uint64_t high = limb + 1 < m.size ? m.limbs[limb + 1] : 0;
+    return low | (high << (kLimbBits - offset));
+}
+}  // namespace
+
+unsigned BitLength(const BigInt& value) { return BitLengthOf(MagnitudeOf(value)); }
 
 const BigInt& PowerOfTen(unsigned exp) {
     static const std::array<BigInt, 128> table = [] {
@@ -67,22 +93,17 @@ const BigInt& PowerOfTen(unsigned exp) {
 }
 
 double Log10(const BigInt& value) {
-    if (value.is_zero()) return -std::numeric_limits<double>::infinity();
-    BigInt magnitude = boost::multiprecision::abs(value);
+    Magnitude m = MagnitudeOf(value);
+    unsigned bits = BitLengthOf(m);
+    if (bits == 0) return -std::numeric_limits<double>::infinity();
     static const double kLn10 = std::log(10.0);
-    if (magnitude < BigInt(2147483648LL)) {
-        return std::log(static_cast<double>(magnitude.convert_to<std::int64_t>())) / kLn10;
-    }
-    unsigned bits = BitLength(magnitude);
-    std::uint64_t top;
+    static const double kBitsPerDigit = kLn10 / std::log(2.0);
     if (bits <= 64) {
-        top = magnitude.convert_to<std::uint64_t>();
-    } else {
-        top = static_cast<BigInt>(magnitude >> (bits - 64)).convert_to<std::uint64_t>();
+        // Below 2^31 the magnitude itself; up to 64 bits its top 64 bits are the magnitude too.
+        return std::log(static_cast<double>(m.limbs[0])) / kLn10;
     }
-    double result = std::log(static_cast<double>(top)) / kLn10;
-    if (bits > 64) result += static_cast<double>(bits - 64) / (kLn10 / std::log(2.0));
-    return result;
+    double result = std::log(static_cast<double>(Top64(m, bits))) / kLn10;
+    return result + static_cast<double>(bits - 64) / kBitsPerDigit;
 }
 
 std::int64_t ToInt64(const BigInt& value) {

@@ -2,6 +2,7 @@
 #include "presentation/NumberFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,50 @@ std::string NumberFormat::TwoDecimals(double value) {
     return out;
 }
 
+namespace {
+// Amounts up to 2^1024 are divided in fixed-size integers that live on the stack.
+using Fixed = boost::multiprecision::number<
+    boost::multiprecision::cpp_int_backend<1024, 1024, boost::multiprecision::unsigned_magnitude,
+                                           boost::multiprecision::unchecked, void>,
+    boost::multiprecision::et_off>;
+
+const Fixed& FixedPowerOfTen(unsigned exp) {
+    static const std::array<Fixed, 64> table = [] {
+        std::array<Fixed, 64> t;
+        t[0] = 1;
+        for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 10u;
+        return t;
+    }();
+    return table[exp];
+}
+
+// "{0:0.##}" of q / 1000 for an integer q of at most 15 digits: its 15-digit form is exact, so the
+// rounding to two decimals is integer arithmetic on hundredths.
+std::string ThousandthsTwoDecimals(std::uint64_t magnitude, bool negative) {
+    std::uint64_t cents = (magnitude + 5) / 10;
+    std::uint64_t whole = cents / 100;
+    unsigned frac = static_cast<unsigned>(cents % 100);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    if (frac != 0) {
+        if (frac % 10 == 0) {
+            *--p = static_cast<char>('0' + frac / 10);
+        } else {
+            *--p = static_cast<char>('0' + frac % 10);
+            *--p = static_cast<char>('0' + frac / 10);
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative && (cents != 0)) *--p = '-';
+    return std::string(p, end);
+}
+}  // namespace
+
 std::string NumberFormat::FormatBig(const BigInt& number) {
     double log = bigint::Log10(number);
     double k3 = log / 3.0;
@@ -72,11 +117,19 @@ std::string NumberFormat::FormatBig(const BigInt& number) {
         k = static_cast<int>(k3);
     }
     if (k == 0) return bigint::ToDecimal(number);
-    // q keeps three decimals of the unit; above 2^31 the big integer is kept whole (as a double)
-    // instead of being cut to 32 bits, so the figure keeps growing past the last unit.
-    BigInt q = number / bigint::PowerOfTen(static_cast<unsigned>(3 * k - 3));
-    double value = bigint::ToDouble(q) / 1000.0;
-    return TwoDecimals(value) + kAbbrev[k];
+    bool negative = number.sign() < 0;
+    unsigned exp = static_cast<unsigned>(3 * k - 3);
+    // q keeps three decimals of the unit; past the last unit q is kept whole instead of being cut
+    // to 32 bits, so the figure keeps growing.
+    constexpr std::uint64_t kExact = 1000000000000000ULL;  // 10^15
+    if (bigint::BitLength(number) <= 1024) {
+        Fixed magnitude(boost::multiprecision::abs(number));
+        Fixed q = magnitude / FixedPowerOfTen(exp);
+        if (q < kExact) return ThousandthsTwoDecimals(q.convert_to<std::uint64_t>(), negative) + kAbbrev[k];
+        return TwoDecimals((negative ? -1.0 : 1.0) * q.convert_to<double>() / 1000.0) + kAbbrev[k];
+    }
+    BigInt q = number / bigint::PowerOfTen(exp);
+    return TwoDecimals(bigint::ToDouble(q) / 1000.0) + kAbbrev[k];
 }
 
 std::string NumberFormat::FormatU64(std::uint64_t number) {

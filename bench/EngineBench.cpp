@@ -1,0 +1,128 @@
+// Benchmarks of the engine layer: one frame update of a busy scene and its offscreen render at 720 x 1280.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Mask.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Text.h"
+#include "platform/tween/Tween.h"
+
+namespace {
+
+using namespace qv;
+
+/// A game object with a per-frame update and a routine that wakes twice a second.
+struct Ticker : Behaviour {
+    float acc = 0;
+    int wakes = 0;
+    void Update(float dt) override { acc += dt; }
+    Routine Loop() {
+        for (;;) {
+            co_await Wait(0.5f);
+            ++wakes;
+        }
+    }
+};
+
+/// A market-like scene: full-screen background, kiosk panels with labels, a masked product grid,
+/// 200 walking hero rigs (about 3,400 part nodes), 300 looping tweens and 100 behaviours with routines.
+void BuildBusyScene() {
+    Scene& scene = Engine::Get().scene();
+    Node* canvas = scene.AddRoot("UI")->AddChild("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* bg = canvas->AddChild("bg");
+    bg->anchorMin = {0, 0};
+    bg->anchorMax = {1, 1};
+    bg->AddComponent<Image>()->SetSprite("Images/Title/title_bg");
+    for (int k = 0; k < 6; ++k) {
+        Node* panel = canvas->AddChild("kiosk" + std::to_string(k));
+        panel->anchoredPosition = {static_cast<float>((k % 2) * 340 - 170), static_cast<float>((k / 2) * 220 - 220)};
+        panel->sizeDelta = {320, 200};
+        Image* img = panel->AddComponent<Image>();
+        img->SetSprite("Images/UI/panel_menu");
+        img->type = Image::Type::Sliced;
+        img->slice = {24, 24, 24, 24};
+        for (int t = 0; t < 6; ++t) {
+            Node* label = panel->AddChild("label");
+            label->anchoredPosition = {0, static_cast<float>(t * 30 - 75)};
+            label->sizeDelta = {300, 30};
+            Text* txt = label->AddComponent<Text>();
+            txt->fontSize = 22;
+            txt->SetText("Gold " + std::to_string(1000 + k * 37 + t) + "K");
+        }
+    }
+    Node* grid = canvas->AddChild("grid");
+    grid->anchoredPosition = {0, 480};
+    grid->sizeDelta = {700, 300};
+    grid->AddComponent<Mask>();
+    grid->AddComponent<Image>()->color = Color::Hex("#00000060");
+    for (int i = 0; i < 120; ++i) {
+        Node* icon = grid->AddChild("icon");
+        icon->anchoredPosition = {static_cast<float>((i % 15) * 48 - 336), static_cast<float>((i / 15) * 48 - 170)};
+        icon->sizeDelta = {44, 44};
+        icon->AddComponent<Image>()->SetSprite("Images/Product/product_1_0" + std::to_string(1 + i % 9));
+        if (i < 100) DoScale(icon, 1.2f, 0.6f + 0.01f * static_cast<float>(i))->SetLoops(-1, LoopType::Yoyo);
+    }
+    Node* world = canvas->AddChild("street");
+    world->anchorMin = {0, 0};
+    world->anchorMax = {1, 1};
+    for (int h = 0; h < 200; ++h) {
+        Node* hero = world->AddChild("hero");
+        hero->anchoredPosition = {static_cast<float>((h * 37) % 700 - 350), static_cast<float>((h * 53) % 900 - 600)};
+        Animator* a = hero->AddComponent<Animator>();
+        a->Load("Anim/Hero");
+        a->Play("Walk", static_cast<float>(h % 10) / 10.0f);
+        DoAnchorPosX(hero, hero->anchoredPosition.x + 40, 2.0f + 0.01f * static_cast<float>(h))
+            ->SetEase(Ease::Linear)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    for (int b = 0; b < 100; ++b) {
+        Ticker* t = canvas->AddChild("ticker")->AddComponent<Ticker>();
+        t->StartRoutine(t->Loop());
+    }
+}
+
+void Setup(RenderBackend backend) {
+    Log::SetVerbose(false);
+    EngineConfig c;
+    c.backend = backend;
+    c.resources = QV_DEFAULT_RESOURCES;
+    Engine::Get().Init(c);
+    BuildBusyScene();
+    Engine::Get().Frame(1.0f / 60);
+}
+
+}  // namespace
+
+static void BM_EngineFrameBusyScene(benchmark::State& state) {
+    Setup(RenderBackend::None);
+    for (auto _ : state) Engine::Get().Frame(1.0f / 60);
+    state.counters["tweens"] = static_cast<double>(Engine::Get().tweens().count());
+    state.counters["routines"] = static_cast<double>(Engine::Get().routines().count());
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_EngineFrameBusyScene)->Unit(benchmark::kMicrosecond);
+
+static void BM_RenderBusySceneOffscreen(benchmark::State& state) {
+    Setup(RenderBackend::Offscreen);
+    Engine::Get().Render();  // first draw decodes the pictures and rasterises the texts
+    for (auto _ : state) {
+        Engine::Get().Frame(1.0f / 60);
+        Engine::Get().Render();
+    }
+    if (auto* r = Engine::Get().renderer()) {
+        state.counters["draws"] = r->stats().draws;
+        state.counters["nodes"] = r->stats().nodes;
+    }
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderBusySceneOffscreen)->Unit(benchmark::kMillisecond);
