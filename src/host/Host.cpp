@@ -221,6 +221,7 @@ void Host::Shutdown() {
     started_ = false;
     if (GameMain* game = GameMain::Current()) game->OnFocus(false);
     SaveStore::Main().Close();
+    AudioDevice::Instance().Close();
     Engine::Get().Shutdown();
     // From here on the managers are gone for anything that still asks.
     SingletonState::quitting() = true;

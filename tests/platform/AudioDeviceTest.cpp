@@ -27,7 +27,7 @@ void Put32(std::string& s, std::uint32_t v) {
     Put16(s, v >> 16);
 }
 
-struct WavSpec {
+struct WavLayout {
     int rate = 22050;
     int channels = 1;
     int bits = 16;
@@ -38,7 +38,7 @@ struct WavSpec {
 };
 
 /// A WAV file as the baker writes it, or bent in one way.
-std::string MakeWav(const WavSpec& w) {
+std::string MakeWav(const WavLayout& w) {
     const unsigned block = static_cast<unsigned>(w.channels * w.bits / 8);
     std::string fmt;
     const bool ext = w.tag == 0xFFFE;
@@ -99,7 +99,7 @@ protected:
         std::ofstream(root / "Sounds" / "SFX" / (name + ".wav"), std::ios::binary) << bytes;
     }
     void WriteClip(const std::string& name, float seconds, int rate = 22050) {
-        WavSpec w;
+        WavLayout w;
         w.rate = rate;
         w.frames = static_cast<long long>(std::lround(seconds * rate));
         Write(name, MakeWav(w));
@@ -117,7 +117,7 @@ protected:
 TEST_F(AudioDeviceTest, LengthComesFromTheHeaderOfEveryUsualLayout) {
     struct Case {
         const char* name;
-        WavSpec wav;
+        WavLayout wav;
         float seconds;
     };
     const Case cases[] = {
@@ -141,10 +141,10 @@ TEST_F(AudioDeviceTest, LengthComesFromTheHeaderOfEveryUsualLayout) {
 }
 
 TEST_F(AudioDeviceTest, MissingOrBrokenClipIsNullAndLoggedOnce) {
-    WavSpec adpcm;
+    WavLayout adpcm;
     adpcm.tag = 2;
     adpcm.bits = 4;
-    WavSpec noChannels;
+    WavLayout noChannels;
     noChannels.channels = 0;
     std::string noData = MakeWav({});
     noData = noData.substr(0, noData.find("data"));

@@ -57,9 +57,9 @@ for rel, shortest, longest, rates in expected:
         failures.append(f"{rel}: starts or ends on a loud sample")
 
 # Matched loudness: the effects sit within a band of one another.
-fx = [db for db, rel in levels if rel.startswith("SFX/")]
-if fx and max(fx) - min(fx) > 12.0:
-    loud, quiet = max(levels), min(levels)
+fx = [(db, rel) for db, rel in levels if rel.startswith("SFX/")]
+if fx and max(fx)[0] - min(fx)[0] > 12.0:
+    loud, quiet = max(fx), min(fx)
     failures.append(f"effects differ too much in level: {loud[1]} {loud[0]:.1f} dB vs {quiet[1]} {quiet[0]:.1f} dB")
 
 for f in failures:

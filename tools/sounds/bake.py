@@ -13,8 +13,11 @@ import array
 import hashlib
 import json
 import os
+import random
 import sys
 import time
+import wave
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = ".bake-stamp"
@@ -48,8 +51,6 @@ def write_wav(path, samples, rate):
     pcm = array.array("h", [int(v * 32767.0 + (0.5 if v >= 0.0 else -0.5)) for v in samples])
     if sys.byteorder == "big":
         pcm.byteswap()
-    import wave
-
     tmp = path + ".tmp"
     with wave.open(tmp, "wb") as w:
         w.setnchannels(1)
@@ -64,9 +65,7 @@ def write_wav(path, samples, rate):
 
 
 def _seeded(name):
-    import random
-    import zlib
-
+    # Seeded by the name, never by Python's per-process string hash: the same bytes on every bake.
     return random.Random(zlib.crc32(name.encode()))
 
 

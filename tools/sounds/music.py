@@ -461,17 +461,17 @@ TRACKS = {
 
 def segments(track):
     """How many parallel pieces `track` is rendered in."""
-    spec = TRACKS[track]
-    bars = spec["score"]().bars
-    return (bars + spec["bars_per_segment"] - 1) // spec["bars_per_segment"]
+    track_def = TRACKS[track]
+    bars = track_def["score"]().bars
+    return (bars + track_def["bars_per_segment"] - 1) // track_def["bars_per_segment"]
 
 
 def render_segment(track, index):
     """Renders the notes that start in segment `index`: returns (first sample, samples incl. the ringing tail)."""
-    spec = TRACKS[track]
-    s = spec["score"]()
+    track_def = TRACKS[track]
+    s = track_def["score"]()
     spb = 60.0 / s.bpm
-    beats = spec["bars_per_segment"] * s.bar
+    beats = track_def["bars_per_segment"] * s.bar
     b0, b1 = index * beats, (index + 1) * beats
     start = synth.count(SR, b0 * spb)
     length = synth.count(SR, (b1 - b0) * spb + TAIL)
@@ -482,7 +482,7 @@ def render_segment(track, index):
         take = take_idx % TAKES.get(inst, 1) if inst in TAKES else 0
         sound = render_note(inst, m, dur * spb, take)
         synth.add_into(out, sound, synth.count(SR, beat * spb) - start, vel * MIX[inst])
-    out = synth.reverb(out, SR, spec["room"], spec["damp"], spec["wet"])
+    out = synth.reverb(out, SR, track_def["room"], track_def["damp"], track_def["wet"])
     return start, out
 
 

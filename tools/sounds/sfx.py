@@ -51,16 +51,16 @@ def at(seconds):
 def bell(freq, seconds, decay=0.5, bright=1.0):
     """A small bright bell: the inharmonic modes of a struck metal cup."""
     n = synth.count(SR, seconds)
-    spec = [(freq, 1.0, decay), (freq * 2.76, 0.45 * bright, decay * 0.45),
+    mode_list = [(freq, 1.0, decay), (freq * 2.76, 0.45 * bright, decay * 0.45),
             (freq * 5.40, 0.25 * bright, decay * 0.22), (freq * 8.93, 0.12 * bright, decay * 0.12)]
-    return synth.modes(spec, n, SR)
+    return synth.modes(mode_list, n, SR)
 
 
 def metal(freq, seconds, decay, rng, ratios=(1.0, 2.71, 5.2, 8.4)):
     """A struck steel bar: inharmonic modes plus the hammer's noise."""
     n = synth.count(SR, seconds)
-    spec = [(freq * r, 1.0 / (1 + k * 0.8), decay / (1 + k * 1.5)) for k, r in enumerate(ratios)]
-    out = synth.modes(spec, n, SR)
+    mode_list = [(freq * r, 1.0 / (1 + k * 0.8), decay / (1 + k * 1.5)) for k, r in enumerate(ratios)]
+    out = synth.modes(mode_list, n, SR)
     hit = synth.count(SR, 0.012)
     noise = synth.bandpass(synth.noise(hit, rng), 3500.0, SR, 0.9)
     synth.add_into(out, synth.mul(noise, synth.env_exp(hit, SR, 0.004, 0.0005)), 0, 0.9)

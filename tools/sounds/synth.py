@@ -243,10 +243,10 @@ def partial(freq, amp, decay, n, sr, phase=0.0):
     return out
 
 
-def modes(spec, n, sr):
+def modes(mode_list, n, sr):
     """Sum of damped sines from (freq, amp, decay) triples."""
     out = [0.0] * n
-    for f, a, d in spec:
+    for f, a, d in mode_list:
         add_into(out, partial(f, a, d, n, sr))
     return out
 
