@@ -109,7 +109,9 @@ TEST_F(DataTables, UpgradesTrophiesLandsRewardsAndIntro) {
     for (const auto& row : intro) {
         EXPECT_GE(row.Type, 1);
         EXPECT_LE(row.Type, 5);
-        if (row.Type == 1) EXPECT_TRUE(row.Character >= 2 && row.Character <= 4) << "intro row " << row.ID;
+        if (row.Type == 1) {
+            EXPECT_TRUE(row.Character >= 2 && row.Character <= 4) << "intro row " << row.ID;
+        }
     }
 }
 

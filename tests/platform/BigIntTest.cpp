@@ -12,7 +12,7 @@ namespace bigint = qv::bigint;
 TEST(BigInt, ParseAndFormatRoundTrip) {
     const std::string hundredDigits = "1234567890" "1234567890" "1234567890" "1234567890" "1234567890"
                                       "1234567890" "1234567890" "1234567890" "1234567890" "1234567890";
-    for (const std::string text : {std::string("0"), std::string("10000"), std::string("-1234567"),
+    for (const std::string& text : {std::string("0"), std::string("10000"), std::string("-1234567"),
                                    std::string("18446744073709551616"), hundredDigits, "-" + hundredDigits}) {
         auto parsed = bigint::TryParse(text);
         ASSERT_TRUE(parsed) << text;
