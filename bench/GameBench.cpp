@@ -142,3 +142,29 @@ static void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of the market scene drawn by the software renderer at 720 x 1280.
+static void BM_MainSceneRenderOffscreen(benchmark::State& state) {
+    qv::Log::SetVerbose(false);
+    fs::path dir = TempDir("render");
+    qv::SaveStore::Main().Open(dir);
+    qv::EngineConfig config;
+    config.backend = qv::RenderBackend::Offscreen;
+    config.resources = QV_DEFAULT_RESOURCES;
+    auto& engine = qv::Engine::Get();
+    engine.Init(config);
+    LoadGame();
+    qv::AudioManager::Instance()->Init();
+    qv::TextLocalization::LoadLanguage();
+    qv::GameMain::CreateScene();
+    engine.Frame(1.0f / 60);
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60);
+        engine.Render();
+    }
+    engine.scene().ClearNow();
+    engine.Shutdown();
+    qv::SaveStore::Main().Close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_MainSceneRenderOffscreen)->Unit(benchmark::kMillisecond);
