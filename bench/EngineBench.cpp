@@ -34,7 +34,8 @@ struct Ticker : Behaviour {
 };
 
 /// A market-like scene: full-screen background, kiosk panels with labels, a masked product grid,
-/// 200 walking hero rigs (about 3,400 part nodes), 300 looping tweens and 100 behaviours with routines.
+/// 200 walking hero rigs (about 3,400 part nodes) along a street of several pages of which 40 are on
+/// screen, 300 looping tweens and 100 behaviours with routines.
 void BuildBusyScene() {
     Scene& scene = Engine::Get().scene();
     Node* canvas = scene.AddRoot("UI")->AddChild("Canvas");
@@ -77,7 +78,7 @@ void BuildBusyScene() {
     world->anchorMax = {1, 1};
     for (int h = 0; h < 200; ++h) {
         Node* hero = world->AddChild("hero");
-        hero->anchoredPosition = {static_cast<float>((h * 37) % 700 - 350), static_cast<float>((h * 53) % 900 - 600)};
+        hero->anchoredPosition = {static_cast<float>(h * 18 - 360), static_cast<float>((h * 53) % 500 - 600)};
         Animator* a = hero->AddComponent<Animator>();
         a->Load("Anim/Hero");
         a->Play("Walk", static_cast<float>(h % 10) / 10.0f);
@@ -122,6 +123,7 @@ static void BM_RenderBusySceneOffscreen(benchmark::State& state) {
     if (auto* r = Engine::Get().renderer()) {
         state.counters["draws"] = r->stats().draws;
         state.counters["nodes"] = r->stats().nodes;
+        state.counters["pixels"] = static_cast<double>(r->stats().pixels);
     }
     Engine::Get().Shutdown();
 }

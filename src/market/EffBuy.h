@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/BigInt.h"
 #include "platform/Math.h"

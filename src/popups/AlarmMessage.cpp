@@ -59,7 +59,7 @@ void AlarmMessage::ShowMessage(IconType iconType, const std::string& msg) {
     if (!n) return;
     LocalizeTexts(n);
     auto* alarm = n->AddComponent<AlarmNode>();
-    alarm->Bind();
+    alarm->Create();
     auto idx = static_cast<std::size_t>(iconType);
     alarm->ShowMessage(idx < sprIcon.size() ? sprIcon[idx] : nullptr, msg, posY);
     alarmNodes.push_back(alarm);

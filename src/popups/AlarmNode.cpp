@@ -9,9 +9,9 @@
 
 namespace qv {
 
-void AlarmNode::Bind() {
-    imgIcon = qv::Bind<Image>(node(), "Icon");
-    textMsg = qv::Bind<Text>(node(), "Message");
+void AlarmNode::Create() {
+    imgIcon = Bind<Image>(node(), "Icon");
+    textMsg = Bind<Text>(node(), "Message");
 }
 
 void AlarmNode::ShowMessage(Sprite* icon, const std::string& msg, float posY) {

@@ -23,7 +23,7 @@ public:
     Text* textMsg = nullptr;   ///< "Message"
 
     /// Binds the icon and the text of the alarm's template.
-    void Bind();
+    void Create();
     /// Sets icon and text, then slides in from the left to its slot at `posY`.
     void ShowMessage(Sprite* icon, const std::string& msg, float posY);
     /// Slides out; when out, the alarm is destroyed and then `handler` runs.

@@ -96,7 +96,8 @@ TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
     Node* victim = p->AddChild("victim");
     victim->AddChild("inner")->AddComponent<Probe>(&j, "inner");
     auto* killer = p->AddChild("killer")->AddComponent<Probe>(&j, "killer");
-    auto* victimProbe = victim->AddComponent<Probe>(&j, "victim");
+    int victimUpdates = 0;
+    victim->AddComponent<Probe>(&j, "victim")->onUpdate = [&] { ++victimUpdates; };
     bool seenDuringFrame = false;
     killer->onUpdate = [&] {
         if (!victim) return;
@@ -108,7 +109,7 @@ TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
     engine().Frame(1.0f / 60);
     EXPECT_TRUE(seenDuringFrame);
     EXPECT_EQ(p->Find("victim"), nullptr);
-    EXPECT_EQ(victimProbe->updates, 0) << "registered after the killer: skipped once destroyed";
+    EXPECT_EQ(victimUpdates, 0) << "registered after the killer: skipped once destroyed";
     // Children first, then the node; each component once, with OnDisable before OnDestroy.
     EXPECT_EQ(j, (std::vector<std::string>{"inner:disable", "inner:destroy", "victim:disable", "victim:destroy"}));
     victim = nullptr;

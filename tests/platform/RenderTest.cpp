@@ -82,6 +82,7 @@ TEST_F(RenderTest, DrawsSpritesTintsAndMasks) {
     Sprite(canvas, "Images/Test/red", {-200, 400}, {100, 100});  // centre (160, 1040)
     Node* frame = Sprite(canvas, "Images/Test/frame", {0, 400}, {200, 100});  // centre (360, 1040)
     frame->image()->type = Image::Type::Sliced;  // 8 px borders at 2 px per unit: 4 units
+    frame->image()->slice = {8, 8, 8, 8};
     Node* bar = Sprite(canvas, "Images/Test/red", {200, 200}, {200, 50});  // centre (560, 840)
     bar->image()->type = Image::Type::Filled;
     bar->image()->fillAmount = 0.5f;
@@ -107,6 +108,7 @@ TEST_F(RenderTest, DrawsSpritesTintsAndMasks) {
     EXPECT_TRUE(Near(At(160, 1040), kRed));
     EXPECT_TRUE(Near(At(360, 1040), kWhite));
     EXPECT_TRUE(Near(At(262, 1040), kBlue)) << "inside the left border";
+    EXPECT_TRUE(Near(At(270, 1040), kWhite)) << "the border keeps its width; the centre stretches";
     EXPECT_TRUE(Near(At(360, 992), kBlue)) << "inside the bottom border";
     EXPECT_TRUE(Near(At(480, 840), kRed));
     EXPECT_TRUE(Near(At(640, 840), kBg)) << "the right half is not filled";
@@ -168,6 +170,7 @@ TEST_F(RenderTest, DemoShowcase) {
     bg->image()->color = Color::Hex("#2E4A62");
     Node* panel = Sprite(canvas, "Images/Test/frame", {0, 250}, {600, 500});
     panel->image()->type = Image::Type::Sliced;
+    panel->image()->slice = {8, 8, 8, 8};
     auto text = [&](Node* parent, const char* s, Vec2 pos, int size, const char* font) {
         Node* n = parent->AddChild(s);
         n->anchoredPosition = pos;
@@ -203,6 +206,7 @@ TEST_F(RenderTest, DemoShowcase) {
     for (int i = 0; i < 5; ++i) {
         Node* row = Sprite(window, "Images/Test/frame", {static_cast<float>(i * 60 - 100), static_cast<float>(i * 50 - 100)}, {200, 60});
         row->image()->type = Image::Type::Sliced;
+        row->image()->slice = {8, 8, 8, 8};
         row->rotation = 10.0f * static_cast<float>(i);
     }
     Node* hero = canvas->AddChild("hero");

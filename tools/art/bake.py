@@ -108,6 +108,7 @@ def main(argv=None):
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--force", action="store_true", help="render everything again")
     ap.add_argument("--family", action="append", help="only this family (development; implies no cleanup)")
+    ap.add_argument("--cache", default=CACHE, help="folder of the manifests and expanded SVG files")
     args = ap.parse_args(argv)
 
     t0 = time.time()
@@ -118,7 +119,8 @@ def main(argv=None):
         return 1
 
     key = hashlib.sha1(out.encode()).hexdigest()[:12]
-    manifest_file = os.path.join(CACHE, "manifest-%s.json" % key)
+    cache = os.path.join(os.path.abspath(args.cache), key)
+    manifest_file = os.path.join(cache, "manifest.json")
     try:
         with open(manifest_file, encoding="utf-8") as fh:
             manifest = json.load(fh)
@@ -147,8 +149,19 @@ def main(argv=None):
             rel = item.path + ".png"
             wpx, hpx = d.w * SCALE, d.h * SCALE
             entry = {"size": [d.w, d.h], "family": item.family}
+            side = {}
             if d.slice:
                 entry["slice"] = list(d.slice)
+                left, bottom, right, top = d.slice
+                side["border"] = [round(v * SCALE, 2) for v in (left, top, right, bottom)]
+            if tuple(d.pivot) != (0.5, 0.5):
+                side["pivot"] = [round(d.pivot[0], 4), round(d.pivot[1], 4)]
+            if side:
+                # the engine reads 9-slice borders (pixels: left, top, right, bottom) and pivots from a side file
+                side["scale"] = SCALE
+                js = json.dumps(side, sort_keys=True) + "\n"
+                texts[item.path + ".sprite.json"] = js
+                outputs[item.path + ".sprite.json"] = hashlib.sha1(js.encode()).hexdigest()
             index["images"][item.path] = entry
         else:
             svg_text = sheet_svg(item)
@@ -163,7 +176,7 @@ def main(argv=None):
         outputs[rel] = digest
         png = os.path.join(out, rel)
         if args.force or manifest["outputs"].get(rel) != digest or not os.path.exists(png):
-            jobs.append((svg_text, os.path.join(CACHE, "svg", item.path + ".svg"), png, wpx, hpx))
+            jobs.append((svg_text, os.path.join(cache, "svg", item.path + ".svg"), png, wpx, hpx))
 
     if not args.family:
         texts[INDEX] = json.dumps(index, indent=1, sort_keys=True) + "\n"
@@ -193,7 +206,7 @@ def main(argv=None):
         if stale:
             log("removed %d pictures no longer made" % len(stale))
         manifest = {"tree": "" if errors else tree, "outputs": outputs}
-    os.makedirs(CACHE, exist_ok=True)
+    os.makedirs(cache, exist_ok=True)
     with open(manifest_file + ".tmp", "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=0, sort_keys=True)
     os.replace(manifest_file + ".tmp", manifest_file)

@@ -376,6 +376,7 @@ def render_all(res_root, out_dir):
                                                           scale=0.9 if rig_name == "TabButton" else 1.3)))
     made.append(render(tiles_svg(res, tiles, 8, 170, 190, "intro actors, bubbles, gift box, tabs, campfire"),
                        os.path.join(out_dir, "poses_actors.png")))
+    made += render_street(res_root, out_dir)
     return made
 
 
@@ -384,3 +385,54 @@ def _image(res, path):
     if not d:
         return ""
     return '<use href="#%s"/>' % d[0]
+
+
+def render_street(res_root, out_dir):
+    """Each land's three background layers tiled twice (to show the seam), its sky, sun and clouds, with a kiosk."""
+    global ANIM
+    ANIM = os.path.join(res_root, "Anim")
+    res = Res(res_root)
+    hero = load_json(res_root, "Rigs/Hero.json")
+    walk = load_json(res_root, "Clips/Hero/Walk.json")
+    lands = json.load(open(os.path.join(os.path.dirname(__file__), "..", "..", "art", "lands.json"), encoding="utf-8"))
+    W, Hs = 1440, 760
+    s = 0.5
+    body = []
+    for i in range(7):
+        g = []
+        sky = res.image_id("Images/BG/sky_%d" % i)
+        if sky:
+            g.append('<svg width="%d" height="%d" viewBox="0 0 %d %d" preserveAspectRatio="none"><use href="#%s"/></svg>'
+                     % (W, Hs, sky[1], sky[2], sky[0]))
+        if i not in (3, 4, 6):
+            g.append(_place(res, "Images/BG/sun", 1100, 40))
+        if i not in (4, 6):
+            g.append(_place(res, "Images/BG/cloud_0", 200, 60))
+            g.append(_place(res, "Images/BG/cloud_2", 760, 110))
+        heights = lands["heights"]
+        for layer, y in ((2, Hs - 120 - heights[2]), (1, Hs - 150 - heights[1] + 40), (0, Hs - heights[0])):
+            for tx in (0, 720):
+                g.append(_place(res, "Images/BG/%d_bg_layer_%d" % (i, layer), tx, y + (0 if layer != 1 else 0)))
+        g.append(_place(res, "Images/Building/empty_lot", 30, Hs - 150 - 240 + 20))
+        for kind, x in (("info_center", 420), ("kiosk_%d" % (i % 6 + 1), 900)):
+            g.append(_place(res, "Images/Building/%s_base" % kind, x, Hs - 150 - 480 + 20))
+            g.append(_place(res, "Images/Building/%s_tier_%d" % (kind, i % 4), x, Hs - 150 - 480 + 20))
+        for k, x in enumerate((300, 700, 1250)):
+            g.append(draw(res, hero, walk, 0.15 * k, x, Hs - 120, rigdef.SUIT + "Female_cloth_basics", hero_slots(k + i, head=k),
+                          hero_tints(k + i), scale=1.0))
+        g.append('<text x="10" y="36" font-family="DejaVu Sans" font-weight="bold" font-size="30" fill="#ffffff" '
+                 'stroke="#3a2a33" stroke-width="5" paint-order="stroke">land %d %s</text>' % (i, lands["lands"][i]["name"]))
+        body.append('<g transform="translate(0 %d) scale(%s)"><svg width="%d" height="%d" viewBox="0 0 %d %d">%s</svg></g>'
+                    % (i * Hs * s, s, W, Hs, W, Hs, "".join(g)))
+    defs = "".join(d[3] for d in res.defs.values() if d)
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"><defs>%s</defs>%s</svg>'
+           % (W * s, 7 * Hs * s, defs, "".join(body)))
+    return [render(svg, os.path.join(out_dir, "street_lands.png"))]
+
+
+def _place(res, path, x, y, scale=1.0):
+    d = res.image_id(path)
+    if not d:
+        return ""
+    return '<g transform="translate(%s %s) scale(%s)"><svg width="%d" height="%d" viewBox="0 0 %d %d"><use href="#%s"/></svg></g>' % (
+        x, y, scale / 2 * 2, d[1] / 2, d[2] / 2, d[1], d[2], d[0])

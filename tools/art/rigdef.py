@@ -94,15 +94,15 @@ RABBIT_FRAMES = {
 RABBIT_PARTS = [
     ("Body", "", (0, 14), 5, "Body"),
     ("Tail", "Body", (-17, 8), 1, "Tail"),
-    ("EarL", "Head", (-8, 36), 2, "EarL"),
+    ("EarL", "Head", (-13, 34), 2, "EarL"),
     ("ArmL", "Body", (-9, 26), 3, "ArmL"),
     ("LegL", "Body", (-8, 2), 4, "LegL"),
     ("LegR", "Body", (8, 2), 6, "LegR"),
     ("Head", "Body", (2, 30), 8, "Head"),
-    ("EarR", "Head", (8, 36), 9, "EarR"),
+    ("EarR", "Head", (13, 34), 12, "EarR"),
     ("Eyes", "Head", (5, 20), 10, "Eyes"),
     ("Mouth", "Head", (6, 10), 10, "Mouth"),
-    ("Hat", "Head", (0, 36), 11, "Hat"),
+    ("Hat", "Head", (0, 34), 11, "Hat"),
     ("ArmR", "Body", (10, 26), 12, "ArmR"),
 ]
 

@@ -53,13 +53,20 @@ void ParticleSystem::Play() {
     time_ = 0;
     emitDebt_ = 0;
     if (settings.frameCount > 0 && !settings.sheet.empty()) {
-        if (Image* img = node()->image()) img->SetSprite(settings.sheet + "#0");
+        if (Image* img = node()->image()) img->SetSprite(FrameSprite(0));
         return;
     }
     Emit(settings.burst);
 }
 
 void ParticleSystem::Stop() { playing_ = false; }
+
+std::string ParticleSystem::FrameSprite(int frame) const {
+    // Frames are named after their sheet: "Sprite/Fx/Fx_Cool" holds "Fx_Cool_0", "Fx_Cool_1", …
+    std::string_view sheet = settings.sheet;
+    std::string_view base = sheet.substr(sheet.find_last_of('/') + 1);
+    return settings.sheet + "#" + std::string(base) + "_" + std::to_string(frame);
+}
 
 bool ParticleSystem::IsAlive() const {
     if (!live_.empty()) return true;
@@ -88,7 +95,7 @@ void ParticleSystem::Update(float dt) {
     if (settings.frameCount > 0 && !settings.sheet.empty()) {
         int frame = static_cast<int>(time_ * settings.fps);
         if (frame < settings.frameCount) {
-            if (Image* img = node()->image()) img->SetSprite(settings.sheet + "#" + std::to_string(frame));
+            if (Image* img = node()->image()) img->SetSprite(FrameSprite(frame));
         } else if (playing_) {
             playing_ = false;
             node()->color.a = 0;

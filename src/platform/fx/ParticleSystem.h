@@ -27,7 +27,7 @@ public:
         float sizeStart = 24, sizeEnd = 4;
         float spin = 0;                       ///< degrees per second
         Color colorStart{1, 1, 1, 1}, colorEnd{1, 1, 1, 0};
-        // Frame animation of a sheet instead of particles: "Sprite/Fx/Name" with frames "0", "1", …
+        // Frame animation of a sheet instead of particles: "Sprite/Fx/Name" with frames "Name_0", "Name_1", …
         std::string sheet;
         int frameCount = 0;
         float fps = 20;
@@ -53,6 +53,7 @@ private:
         float age, life, spin;
     };
     void Emit(int count);
+    std::string FrameSprite(int frame) const;
     std::vector<Particle> live_;
     float time_ = 0;
     float emitDebt_ = 0;

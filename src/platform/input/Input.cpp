@@ -253,7 +253,8 @@ void Input::DispatchUiEvents() {
         }
         return;
     }
-    if ((phase_ == Phase::Moved || phase_ == Phase::Stationary) && pressed_) {
+    // Movement first, also in the frame of the release: moves and the release can arrive together.
+    if (phase_ == Phase::Moved || phase_ == Phase::Stationary || phase_ == Phase::Ended) {
         if (!dragging_ && dragNode_ && Vec2::Distance(position_, pressPos_) >= kDragThreshold) {
             dragging_ = true;
             eligibleForClick_ = false;
@@ -283,7 +284,7 @@ void Input::DispatchUiEvents() {
             }
         }
         lastPos_ = position_;
-        return;
+        if (phase_ != Phase::Ended) return;
     }
     if (phase_ == Phase::Ended) {
         Node* press = pressNode_;
@@ -292,16 +293,11 @@ void Input::DispatchUiEvents() {
         pressNode_ = dragNode_ = nullptr;
         dragging_ = false;
         eligibleForClick_ = false;
+        ev.delta = {};
         if (drag) {
-            ev.delta = position_ - lastPos_;
             if (ScrollView* sv = drag->scrollView(); sv && sv->enabled()) {
-                if (!(position_ == lastPos_)) sv->Drag(ev);
                 sv->EndDrag(ev);
             } else if (PointerHandler* p = drag->pointerHandler()) {
-                if (!(position_ == lastPos_) && p->onDrag) {
-                    auto fn = p->onDrag;
-                    fn(ev);
-                }
                 if (p->onEndDrag) {
                     auto fn = p->onEndDrag;
                     fn(ev);

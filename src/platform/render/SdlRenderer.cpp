@@ -113,16 +113,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
         Log::Error(std::string("cannot create the offscreen surface: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        Log::Error(std::string("cannot create the offscreen renderer: ") + SDL_GetError());
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
     auto out = std::unique_ptr<SdlRenderer>(new SdlRenderer());
     out->surface_ = s;
-    out->renderer_ = r;
     out->software_ = true;
+    out->soft_ = true;
     out->generation_ = g_nextGeneration++;
     g_live = out.get();
     g_liveGeneration = out->generation_;
@@ -142,12 +136,16 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::ReleaseTextCache(Text::Cache& c) {
-    if (c.generation != 0 && c.generation == g_liveGeneration && g_live) {
+    if (c.soft) {
+        delete static_cast<SoftImage*>(c.fill);
+        delete static_cast<SoftImage*>(c.outline);
+    } else if (c.generation != 0 && c.generation == g_liveGeneration && g_live) {
         if (c.fill) SDL_DestroyTexture(static_cast<SDL_Texture*>(c.fill));
         if (c.outline) SDL_DestroyTexture(static_cast<SDL_Texture*>(c.outline));
     }
     c.fill = c.outline = nullptr;
     c.generation = 0;
+    c.soft = false;
 }
 
 void SdlRenderer::Resize(int width, int height) {
@@ -157,18 +155,8 @@ void SdlRenderer::Resize(int width, int height) {
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        SDL_FreeSurface(s);
-        return;
-    }
-    SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
-    Resources::ReleaseTextures();
     surface_ = s;
-    renderer_ = r;
-    generation_ = g_nextGeneration++;
-    g_liveGeneration = generation_;
 }
 
 void SdlRenderer::WindowSize(int& width, int& height) const {
@@ -187,7 +175,7 @@ void SdlRenderer::Present() {
 bool SdlRenderer::SavePng(const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    SDL_RenderFlush(renderer_);
+    if (renderer_) SDL_RenderFlush(renderer_);
     int ok = -1;
     if (surface_) {
         ok = IMG_SavePNG(surface_, file.string().c_str());
@@ -203,13 +191,31 @@ bool SdlRenderer::SavePng(const std::filesystem::path& file) {
 
 // --- textures -------------------------------------------------------------------------------------------
 
-SDL_Texture* SdlRenderer::TextureFor(TextureData& td, bool half) {
+SdlRenderer::Tex SdlRenderer::TextureFor(TextureData& td, bool half) {
+    Tex t;
+    if (soft_) {
+        if (!td.soft) {
+            if (td.decodeFailed || !td.Decode()) return t;
+            td.soft = SoftImage::FromSurface(td.surface);
+            SDL_FreeSurface(td.surface);
+            td.surface = nullptr;
+            if (!td.soft) {
+                td.decodeFailed = true;
+                return t;
+            }
+        }
+        t.soft = td.soft.get();
+        t.w = td.soft->w;
+        t.h = td.soft->h;
+        t.opaque = td.soft->opaque;
+        return t;
+    }
     if (td.generation != generation_) {
         td.texture = td.half = nullptr;
         td.generation = generation_;
     }
     if (!td.texture) {
-        if (td.decodeFailed || !td.Decode()) return nullptr;
+        if (td.decodeFailed || !td.Decode()) return t;
         td.texture = MakeTexture(renderer_, td.surface, !software_);
         if (software_) {
             if (SDL_Surface* h = HalfSurface(td.surface)) {
@@ -223,10 +229,15 @@ SDL_Texture* SdlRenderer::TextureFor(TextureData& td, bool half) {
         if (!td.texture) {
             Log::Once("texture:" + td.path, "cannot create a texture for " + td.path + ": " + SDL_GetError());
             td.decodeFailed = true;
+            return t;
         }
     }
-    if (half && td.half) return td.half;
-    return td.texture;
+    bool useHalf = half && td.half;
+    t.sdl = useHalf ? td.half : td.texture;
+    t.w = useHalf ? std::max(1, td.width / 2) : td.width;
+    t.h = useHalf ? std::max(1, td.height / 2) : td.height;
+    t.opaque = td.opaque;
+    return t;
 }
 
 void SdlRenderer::ApplyClip(const Clip& c) {
@@ -235,47 +246,68 @@ void SdlRenderer::ApplyClip(const Clip& c) {
         return;
     currentClip_ = c;
     if (!c.on) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (soft_) raster_.ClearClip();
+        else SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     int x0 = static_cast<int>(std::floor(c.x0)), y0 = static_cast<int>(std::floor(c.y0));
     int x1 = static_cast<int>(std::ceil(c.x1)), y1 = static_cast<int>(std::ceil(c.y1));
+    if (soft_) {
+        raster_.SetClip(x0, y0, x1, y1);
+        return;
+    }
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
 // --- primitives ---------------------------------------------------------------------------------------
 
-void SdlRenderer::Quad(SDL_Texture* tex, int texW, int texH, const Rect& src, const Rect& local, const Affine& m,
-                       const Color& c, bool opaque) {
+Affine SdlRenderer::TexelFromPixel(const Rect& src, const Rect& local, const Affine& m) {
+    float ku = src.w / local.w, kv = src.h / local.h;
+    // local → texel: u grows with x, v grows downwards while local y grows upwards.
+    Affine texFromLocal{ku, 0, 0, -kv, src.x - local.x * ku, src.y + (local.y + local.h) * kv};
+    return texFromLocal * m.Inverse();
+}
+
+void SdlRenderer::Quad(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c) {
     if (local.w <= 0 || local.h <= 0) return;
     SDL_Color col = ToSdl(c);
     if (col.a == 0) return;
     ++stats_.draws;
+    if (soft_) {
+        Vec2 poly[4] = {m.Apply({local.x, local.y}), m.Apply({local.x + local.w, local.y}),
+                        m.Apply({local.x + local.w, local.y + local.h}), m.Apply({local.x, local.y + local.h})};
+        if (!tex.soft) {
+            raster_.Polygon(nullptr, {}, poly, 4, c, 0, 0, 0, 0);
+            return;
+        }
+        raster_.Polygon(tex.soft, TexelFromPixel(src, local, m), poly, 4, c, src.x, src.y, src.x + src.w, src.y + src.h);
+        return;
+    }
     bool axis = m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
     if (axis) {
         SDL_FRect dst{m.a * local.x + m.tx, m.d * (local.y + local.h) + m.ty, m.a * local.w, -m.d * local.h};
-        if (!tex) {
+        if (!tex.sdl) {
             SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
             SDL_RenderFillRectF(renderer_, &dst);
             return;
         }
-        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex, col.a);
-        SDL_SetTextureBlendMode(tex, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
-        if (s.w <= 0 || s.h <= 0) return;
-        SDL_RenderCopyF(renderer_, tex, &s, &dst);
+        SDL_SetTextureColorMod(tex.sdl, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex.sdl, col.a);
+        SDL_SetTextureBlendMode(tex.sdl, tex.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Rect sr{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                    static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        if (sr.w <= 0 || sr.h <= 0) return;
+        SDL_RenderCopyF(renderer_, tex.sdl, &sr, &dst);
         return;
     }
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-    if (tex && texW > 0 && texH > 0) {
-        u0 = src.x / static_cast<float>(texW);
-        u1 = (src.x + src.w) / static_cast<float>(texW);
-        v0 = src.y / static_cast<float>(texH);
-        v1 = (src.y + src.h) / static_cast<float>(texH);
+    if (tex.sdl && tex.w > 0 && tex.h > 0) {
+        u0 = src.x / static_cast<float>(tex.w);
+        u1 = (src.x + src.w) / static_cast<float>(tex.w);
+        v0 = src.y / static_cast<float>(tex.h);
+        v1 = (src.y + src.h) / static_cast<float>(tex.h);
     }
     Vec2 p0 = m.Apply({local.x, local.y}), p1 = m.Apply({local.x + local.w, local.y});
     Vec2 p2 = m.Apply({local.x + local.w, local.y + local.h}), p3 = m.Apply({local.x, local.y + local.h});
@@ -284,18 +316,18 @@ void SdlRenderer::Quad(SDL_Texture* tex, int texW, int texH, const Rect& src, co
                        {{p2.x, p2.y}, col, {u1, v0}},
                        {{p3.x, p3.y}, col, {u0, v0}}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (tex) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (tex.sdl) {
+        SDL_SetTextureColorMod(tex.sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex.sdl, 255);
+        SDL_SetTextureBlendMode(tex.sdl, SDL_BLENDMODE_BLEND);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+    SDL_RenderGeometry(renderer_, tex.sdl, v, 4, idx, 6);
 }
 
-void SdlRenderer::Radial(SDL_Texture* tex, int texW, int texH, const Rect& src, const Rect& local, const Affine& m,
-                         const Color& c, float amount, int origin, bool clockwise) {
+void SdlRenderer::Radial(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c,
+                         float amount, int origin, bool clockwise) {
     if (amount <= 0 || local.w <= 0 || local.h <= 0) return;
     SDL_Color col = ToSdl(c);
     if (col.a == 0) return;
@@ -326,31 +358,43 @@ void SdlRenderer::Radial(SDL_Texture* tex, int texW, int texH, const Rect& src, 
     for (int i = 2; i < n; ++i)  // at most four corners: insertion sort
         for (int k = i; k > 1 && offs[k] < offs[k - 1]; --k) std::swap(offs[k], offs[k - 1]);
     offs[n++] = sweep;
-    float tu = texW > 0 ? 1.0f / static_cast<float>(texW) : 1, tv = texH > 0 ? 1.0f / static_cast<float>(texH) : 1;
+    Vec2 pts[7];
+    for (int i = 0; i < n; ++i) pts[i] = border(start + dir * offs[i]);
+    if (soft_) {
+        // Each slice of the fan is a triangle; they share the quad's texel map.
+        Affine tfp = tex.soft ? TexelFromPixel(src, local, m) : Affine{};
+        Vec2 c0 = m.Apply(ctr);
+        for (int i = 0; i + 1 < n; ++i) {
+            Vec2 tri[3] = {c0, m.Apply(pts[i]), m.Apply(pts[i + 1])};
+            raster_.Polygon(tex.soft, tfp, tri, 3, c, src.x, src.y, src.x + src.w, src.y + src.h);
+        }
+        return;
+    }
+    float tu = tex.w > 0 ? 1.0f / static_cast<float>(tex.w) : 1, tv = tex.h > 0 ? 1.0f / static_cast<float>(tex.h) : 1;
     auto vertex = [&](Vec2 p) {
         float fx = (p.x - local.x) / local.w, fy = (p.y - local.y) / local.h;
-        Vec2 s = m.Apply(p);
-        SDL_Vertex v{{s.x, s.y}, col, {(src.x + fx * src.w) * tu, (src.y + (1 - fy) * src.h) * tv}};
+        Vec2 sp = m.Apply(p);
+        SDL_Vertex v{{sp.x, sp.y}, col, {(src.x + fx * src.w) * tu, (src.y + (1 - fy) * src.h) * tv}};
         return v;
     };
     SDL_Vertex verts[8];
     int idx[18];
     int nv = 0, ni = 0;
     verts[nv++] = vertex(ctr);
-    for (int i = 0; i < n; ++i) verts[nv++] = vertex(border(start + dir * offs[i]));
+    for (int i = 0; i < n; ++i) verts[nv++] = vertex(pts[i]);
     for (int i = 1; i + 1 < nv; ++i) {
         idx[ni++] = 0;
         idx[ni++] = i;
         idx[ni++] = i + 1;
     }
-    if (tex) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (tex.sdl) {
+        SDL_SetTextureColorMod(tex.sdl, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex.sdl, 255);
+        SDL_SetTextureBlendMode(tex.sdl, SDL_BLENDMODE_BLEND);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer_, tex, verts, nv, idx, ni);
+    SDL_RenderGeometry(renderer_, tex.sdl, verts, nv, idx, ni);
 }
 
 // --- images -------------------------------------------------------------------------------------------
@@ -363,14 +407,14 @@ void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float 
     Sprite* sp = img->sprite;
     if (!sp) {
         // An image without a sprite is a plain coloured rectangle; one whose sprite is missing is empty.
-        if (img->spritePath().empty()) Quad(nullptr, 0, 0, {}, rectIn, m, c, false);
+        if (img->spritePath().empty()) Quad(Tex{}, {}, rectIn, m, c);
         return;
     }
     if (!sp->texture) return;
     float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
     Rect rect = rectIn;
     Rect src{static_cast<float>(sp->x), static_cast<float>(sp->y), static_cast<float>(sp->w), static_cast<float>(sp->h)};
-    if (src.w <= 0 || src.h <= 0) return;
+    if (src.w <= 0 || src.h <= 0 || rect.w <= 0 || rect.h <= 0) return;
     if (img->preserveAspect && img->type != Image::Type::Sliced) {
         float ar = src.w / src.h;
         if (rect.w / rect.h > ar) {
@@ -383,27 +427,20 @@ void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float 
             rect.h = h;
         }
     }
-    // Pixels drawn per texture pixel decides whether the half-size copy serves.
-    float ratioX, ratioY;
-    if (img->type == Image::Type::Sliced) {
-        ratioX = sx / sp->pixelsPerUnit;
-        ratioY = sy / sp->pixelsPerUnit;
-    } else {
-        ratioX = sx * rect.w / src.w;
-        ratioY = sy * rect.h / src.h;
+    // The SDL software window draws 2x art at 1x from a half-size copy (the rasteriser has mip levels).
+    bool half = false;
+    if (!soft_ && software_) {
+        float ratioX = img->type == Image::Type::Sliced ? sx / sp->pixelsPerUnit : sx * rect.w / src.w;
+        float ratioY = img->type == Image::Type::Sliced ? sy / sp->pixelsPerUnit : sy * rect.h / src.h;
+        half = ratioX <= 0.55f && ratioY <= 0.55f;
     }
-    bool half = software_ && ratioX <= 0.55f && ratioY <= 0.55f;
-    SDL_Texture* tex = TextureFor(*sp->texture, half);
-    if (!tex) return;
-    TextureData& td = *sp->texture;
-    half = half && tex == td.half;
-    float k = half ? 0.5f : 1.0f;
-    int texW = half ? std::max(1, td.width / 2) : td.width, texH = half ? std::max(1, td.height / 2) : td.height;
+    Tex tex = TextureFor(*sp->texture, half);
+    if (!tex.valid()) return;
+    float k = (tex.sdl && tex.sdl == sp->texture->half) ? 0.5f : 1.0f;
     auto scaled = [k](Rect r) { return Rect{r.x * k, r.y * k, r.w * k, r.h * k}; };
-    bool opaque = td.opaque;
 
     switch (img->type) {
-        case Image::Type::Simple: Quad(tex, texW, texH, scaled(src), rect, m, c, opaque); break;
+        case Image::Type::Simple: Quad(tex, scaled(src), rect, m, c); break;
         case Image::Type::Sliced: {
             std::array<float, 4> b = img->slice;
             if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0) b = sp->border;
@@ -428,7 +465,7 @@ void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float 
                     Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                     Rect scell{sxs[i], sys[j + 1], sxs[i + 1] - sxs[i], sys[j] - sys[j + 1]};
                     if (cell.w <= 0 || cell.h <= 0 || scell.w <= 0 || scell.h <= 0) continue;
-                    Quad(tex, texW, texH, scaled(scell), cell, m, c, opaque);
+                    Quad(tex, scaled(scell), cell, m, c);
                 }
             }
             break;
@@ -438,30 +475,30 @@ void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float 
             if (f <= 0) break;
             if (img->fillMethod == Image::FillMethod::Radial360) {
                 if (f >= 0.9999f) {
-                    Quad(tex, texW, texH, scaled(src), rect, m, c, opaque);
+                    Quad(tex, scaled(src), rect, m, c);
                 } else {
-                    Radial(tex, texW, texH, scaled(src), rect, m, c, f, img->fillOrigin, img->fillClockwise);
+                    Radial(tex, scaled(src), rect, m, c, f, img->fillOrigin, img->fillClockwise);
                 }
                 break;
             }
-            Rect r = rect, s = src;
+            Rect r = rect, sr = src;
             if (img->fillMethod == Image::FillMethod::Horizontal) {
                 if (img->fillOrigin == 1) {
                     r.x += r.w * (1 - f);
-                    s.x += s.w * (1 - f);
+                    sr.x += sr.w * (1 - f);
                 }
                 r.w *= f;
-                s.w *= f;
+                sr.w *= f;
             } else {
                 if (img->fillOrigin == 1) {
                     r.y += r.h * (1 - f);  // filled from the top: the top part shows
                 } else {
-                    s.y += s.h * (1 - f);  // from the bottom: the bottom of the picture shows
+                    sr.y += sr.h * (1 - f);  // from the bottom: the bottom of the picture shows
                 }
                 r.h *= f;
-                s.h *= f;
+                sr.h *= f;
             }
-            Quad(tex, texW, texH, scaled(s), r, m, c, opaque);
+            Quad(tex, scaled(sr), r, m, c);
             break;
         }
     }
@@ -502,7 +539,8 @@ void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float ma
     int W = lines.maxWidth, H = lines.height();
     if (W <= 0 || H <= 0) return;
 
-    auto compose = [&](TTF_Font* f, int pad) -> SDL_Texture* {
+    c.soft = soft_;
+    auto compose = [&](TTF_Font* f, int pad) -> void* {
         SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, W + 2 * pad, H + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!dst) return nullptr;
         // White with zero alpha: blending white glyphs onto it keeps the colour white at the edges.
@@ -520,7 +558,12 @@ void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float ma
             SDL_BlitSurface(s, nullptr, dst, &at);
             SDL_FreeSurface(s);
         }
-        SDL_Texture* tex = MakeTexture(renderer_, dst, !software_);
+        void* tex = nullptr;
+        if (soft_) {
+            tex = SoftImage::FromSurface(dst).release();
+        } else {
+            tex = MakeTexture(renderer_, dst, !software_);
+        }
         SDL_FreeSurface(dst);
         return tex;
     };
@@ -535,6 +578,18 @@ void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float ma
             c.oh = H + 2 * outlinePx;
         }
     }
+}
+
+SdlRenderer::Tex SdlRenderer::TextTex(void* p, bool soft, int w, int h) {
+    Tex t;
+    if (soft) {
+        t.soft = static_cast<const SoftImage*>(p);
+    } else {
+        t.sdl = static_cast<SDL_Texture*>(p);
+    }
+    t.w = w;
+    t.h = h;
+    return t;
 }
 
 void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alpha, float unitPx, const Clip& clip) {
@@ -576,11 +631,11 @@ void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alp
         oc.a *= alpha * t->color.a;
         float o = static_cast<float>(c.outlinePx) / unitPx;
         Rect orc{x - o, y - o, static_cast<float>(c.ow) / unitPx, static_cast<float>(c.oh) / unitPx};
-        Quad(static_cast<SDL_Texture*>(c.outline), c.ow, c.oh, {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)},
-             orc, m, oc, false);
+        Quad(TextTex(c.outline, c.soft, c.ow, c.oh), {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)}, orc, m,
+             oc);
     }
-    Quad(static_cast<SDL_Texture*>(c.fill), c.w, c.h, {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)},
-         {x, y, w, h}, m, fillColor, false);
+    Quad(TextTex(c.fill, c.soft, c.w, c.h), {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, {x, y, w, h}, m,
+         fillColor);
 }
 
 // --- the walk -----------------------------------------------------------------------------------------
@@ -641,16 +696,27 @@ void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2
 
 void SdlRenderer::Draw(Scene& scene) {
     stats_ = {};
-    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    if (soft_) {
+        outW_ = surface_->w;
+        outH_ = surface_->h;
+        SDL_LockSurface(surface_);
+        raster_.Begin(static_cast<uint32_t*>(surface_->pixels), outW_, outH_, surface_->pitch / 4);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    }
     Engine& e = Engine::Get();
     Vec2 screen = e.screenSize();
     float s = screen.x > 0 ? static_cast<float>(outW_) / screen.x : 1;
     Affine toPx{s, 0, 0, -s, 0, static_cast<float>(outH_)};
     currentClip_ = {};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (soft_) {
+        raster_.Clear(0xFF000000u);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     for (const auto& root : scene.roots()) {
         Node* r = root.get();
         Affine m = toPx;
@@ -662,7 +728,12 @@ void SdlRenderer::Draw(Scene& scene) {
         DrawNode(r, m, {}, {}, 1, Clip{}, unit);
     }
     ApplyClip(Clip{});
-    if (surface_) SDL_RenderFlush(renderer_);
+    if (soft_) {
+        SDL_UnlockSurface(surface_);
+        stats_.pixels = raster_.pixelsDrawn;
+    } else if (surface_) {
+        SDL_RenderFlush(renderer_);
+    }
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/render/SoftRaster.h"
 #include "platform/scene/Text.h"
 
 struct SDL_Window;
@@ -46,6 +47,7 @@ public:
         int draws = 0;        ///< textured draws in the last Draw
         int textBuilds = 0;   ///< texts rasterised in the last Draw
         int nodes = 0;        ///< nodes visited
+        long pixels = 0;      ///< pixels written by the rasteriser
     };
     const Stats& stats() const { return stats_; }
 
@@ -59,12 +61,22 @@ private:
                   const Clip& clip, float unitPx);
     void DrawImage(Node* n, const Affine& m, const Rect& rect, float alpha);
     void DrawText(Node* n, const Affine& m, const Rect& rect, float alpha, float unitPx, const Clip& clip);
-    SDL_Texture* TextureFor(TextureData& td, bool half);
-    /// A textured (or plain, when tex is null) quad: `src` in texture pixels, `local` in node units.
-    void Quad(SDL_Texture* tex, int texW, int texH, const Rect& src, const Rect& local, const Affine& m,
-              const Color& c, bool opaque);
-    void Radial(SDL_Texture* tex, int texW, int texH, const Rect& src, const Rect& local, const Affine& m,
-                const Color& c, float amount, int origin, bool clockwise);
+    /// A texture of either path: an SDL texture, or a rasteriser image (offscreen).
+    struct Tex {
+        SDL_Texture* sdl = nullptr;
+        const SoftImage* soft = nullptr;
+        int w = 0, h = 0;
+        bool opaque = false;
+        bool valid() const { return sdl || soft; }
+    };
+    Tex TextureFor(TextureData& td, bool half);
+    /// A textured (or plain, when !tex.valid()) quad: `src` in texture pixels, `local` in node units.
+    void Quad(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c);
+    void Radial(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c, float amount,
+                int origin, bool clockwise);
+    static Tex TextTex(void* p, bool soft, int w, int h);
+    /// The rasteriser's pixel → texel map for `src` shown on `local` under `m`.
+    static Affine TexelFromPixel(const Rect& src, const Rect& local, const Affine& m);
     void ApplyClip(const Clip& c);
     void BuildText(Text& t, int px, int outlinePx, int wrapPx, float maxWidthPx, float maxHeightPx);
 
@@ -72,6 +84,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool software_ = false;
+    bool soft_ = false;  ///< drawing with SoftRaster into surface_ (offscreen)
+    SoftRaster raster_;
     unsigned generation_ = 0;
     int outW_ = 0, outH_ = 0;
     Clip currentClip_;

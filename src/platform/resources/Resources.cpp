@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/anim/AnimClip.h"
+#include "platform/render/SoftRaster.h"
 
 namespace qv {
 namespace {
@@ -95,6 +96,8 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
 }
 
 // --- textures and fonts -----------------------------------------------------------------------------
+
+TextureData::TextureData() = default;
 
 TextureData::~TextureData() {
     if (surface) SDL_FreeSurface(surface);

@@ -19,6 +19,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace qv {
 
+struct SoftImage;
+
 /// One PNG file. Its size is read from the header at once; the pixels are decoded only when the
 /// renderer first draws it, so headless runs never decode pictures.
 struct TextureData {
@@ -31,6 +33,8 @@ struct TextureData {
     unsigned generation = 0;
     bool decodeFailed = false;
     bool opaque = false;  ///< every pixel has alpha 255: drawn without blending
+    std::unique_ptr<SoftImage> soft;  ///< the pixels for the software rasteriser (offscreen backend)
+    TextureData();
     ~TextureData();
     /// Decodes the pixels if that has not been tried yet; false when the file cannot be read.
     bool Decode();

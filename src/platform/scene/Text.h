@@ -48,6 +48,7 @@ public:
         void* fill = nullptr;
         void* outline = nullptr;
         unsigned generation = 0;
+        bool soft = false;  ///< rasteriser images instead of SDL textures
         uint32_t version = 0;
         int pixelSize = 0, outlinePx = 0, wrapPx = 0;
         const void* face = nullptr;

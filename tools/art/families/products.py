@@ -84,7 +84,7 @@ def sword(d, level, length):
         pts = [(-bw * 1.15, y0), (-bw * 1.2, tip + bw * 1.1), (-bw * 0.3, tip), (bw * 1.2, tip + bw * 0.4), (bw * 1.15, y0)]
         bd = poly(pts)
     elif blade == "curved":
-        bd = smooth([(-bw, y0), (-bw * 0.2, y0 - length * 0.5), (bw * 1.6, tip), (bw * 1.6, y0 - length * 0.55),
+        bd = smooth([(-bw, y0), (-bw * 0.7, y0 - length * 0.55), (bw * 0.6, tip), (bw * 1.5, y0 - length * 0.5),
                      (bw, y0)], True, 0.5)
     else:  # tapered
         pts = [(-bw * 1.1, y0), (-bw * 0.6, y0 - length * 0.7), (0, tip), (bw * 0.6, y0 - length * 0.7), (bw * 1.1, y0)]
@@ -130,8 +130,11 @@ def sword_icon(level):
     d = Doc("product_1_%02d" % level, S, S)
     d.add(aura(d, level))
     kind = sword_kind(level)
-    length = {"light": 52, "mid": 58, "heavy": 62}[kind] + tier_of(level) * 1.2
-    d.add(group([sword(d, level, length)], tf(50 + 10, 50 + 10, 45) + " " + tf(0, -0.0)))
+    length = {"light": 62, "mid": 68, "heavy": 72}[kind] + tier_of(level) * 1.2
+    gl = {"light": 9, "mid": 11, "heavy": 15}[kind]
+    y0 = -gl / 2 - 3
+    mid = ((y0 - length) + (y0 + 4 + gl + 8)) / 2
+    d.add(group([group([sword(d, level, length)], tf(0, -mid))], tf(50, 50, 45)))
     d.add(twinkles(d, level))
     return d
 
@@ -180,8 +183,9 @@ def bow(d, level, h):
     for s in (-1, 1):
         out.append(d.toon(ellipse(-depth * 0.15, s * r, 2.6), metal(level) if t else P["wood_dark"], sh=0.5, hl=0, ow=DETAIL))
     if t >= 2:
-        out.append(d.toon(ellipse(depth * 0.95, -r * 0.45, 2.4), gem_color(level), sh=0.5, hl=0, ow=DETAIL))
-        out.append(d.toon(ellipse(depth * 0.95, r * 0.45, 2.4), gem_color(level), sh=0.5, hl=0, ow=DETAIL))
+        gx, gy = (depth * 0.98, r * 0.45) if recurve else (depth * 0.5, r * 0.5)
+        out.append(d.toon(ellipse(gx, -gy, 2.4), gem_color(level), sh=0.5, hl=0, ow=DETAIL))
+        out.append(d.toon(ellipse(gx, gy, 2.4), gem_color(level), sh=0.5, hl=0, ow=DETAIL))
     return group(out)
 
 
@@ -212,7 +216,7 @@ def bow_icon(level):
     d = Doc("product_3_%02d" % level, S, S)
     d.add(aura(d, level))
     if is_crossbow(level):
-        d.add(group([crossbow(d, level, 74)], tf(50, 52, -40)))
+        d.add(group([crossbow(d, level, 76)], tf(50, 50, 90)))
     else:
         d.add(group([bow(d, level, 80)], tf(50, 50, 40)))
         d.add(group([d.toon(rrect(-1.2, -30, 2.4, 60), P["wood"], sh=0.5, hl=0, ow=DETAIL),
@@ -240,21 +244,20 @@ def armor_icon(level, size=S, name=None):
     d = Doc(name or "product_2_%02d" % level, size, size)
     k = size / S
     d.add(aura(d, level, size / 2, size / 2)) if size == S else None
-    # a stand, then the outfit's torso, shoulders and hat drawn bigger
+    # a mannequin: a wooden head with the outfit's hat, the torso, shoulders and cape drawn bigger
     parts = []
-    if size == S:
-        parts.append(d.toon(rrect(46, 74, 8, 18, 2), P["wood"], sh=1, hl=0))
-        parts.append(d.toon(rrect(34, 88, 32, 7, 3), P["wood_dark"], sh=1, hl=0))
-    body_w, body_h, _ = rigdef.FRAMES["Body"]
-    sc = 1.55 * k
-    g = [outfit_draw.arm(d, o, back=True)]
-    torso = outfit_draw.torso(d, o)
+    sc = 1.3 * k
+    top = 44 * k
+    neck = top + 5 * sc
+    hc, hr = neck - rigdef.HEAD_CENTER * 0.55 * k, rigdef.HEAD_R * 0.55 * k
     arms = group([outfit_draw.arm(d, o, back=True)], tf(5, 9, -25, ox=8, oy=4))
     arms2 = group([outfit_draw.arm(d, o, back=False)], tf(22, 9, 25, ox=8, oy=4))
     cape = group([outfit_draw.cape(d, o)], tf(0.5, 6))
-    parts.append(group([cape, arms, arms2, torso], tf(50 * k - 22 * sc, 30 * k, sx=sc)))
+    parts.append(d.toon(rrect(50 * k - 3 * k, neck - 6 * k, 6 * k, 8 * k, 2), P["wood"], sh=1, hl=0, ow=DETAIL))
+    parts.append(group([cape, arms, arms2, outfit_draw.torso(d, o)], tf(50 * k - 22 * sc, top, sx=sc)))
+    parts.append(d.toon(ellipse(50 * k, hc, hr * 0.92, hr), P["wood_light"], sh=2 * k, hl=1.2 * k))
     if o.get("hat", "none") != "none":
-        parts.append(group([outfit_draw.hat(d, o)], tf(50 * k - 36 * 0.62 * k, 2 * k - 8 * k, sx=0.62 * k)))
+        parts.append(group([outfit_draw.hat(d, o)], tf(50 * k - 36 * 0.55 * k, hc - 40 * 0.55 * k, sx=0.55 * k)))
     d.add(group(parts))
     if size == S:
         d.add(twinkles(d, level))
@@ -522,12 +525,16 @@ def potion_use(level):
 
 # ---------------------------------------------------------------- ice cream
 
+def n_scoops(level):
+    return 1 + min(2, (level - 1) % 5 // 2 + (1 if tier_of(level) >= 2 else 0))
+
+
 def icecream(d, level, cx, cy, r):
     t = tier_of(level)
     holders = PR["icecream"]["holders"]
     holder = holders[t]
     flav = PR["icecream"]["flavours"]
-    scoops = 1 + min(2, (level - 1) % 5 // 2 + (1 if t >= 2 else 0))
+    scoops = n_scoops(level)
     out = []
     base_y = cy + r * 0.05
     if holder in ("cone", "waffle", "gold_cone"):
@@ -580,14 +587,16 @@ def icecream(d, level, cx, cy, r):
 def icecream_icon(level):
     d = Doc("product_6_%02d" % level, S, S)
     d.add(aura(d, level))
-    d.add(icecream(d, level, 50, 50, 40))
+    n = n_scoops(level)
+    d.add(icecream(d, level, 50, 50 + (n - 1) * 7, 40 - (n - 1) * 5))
     d.add(twinkles(d, level))
     return d
 
 
 def icecream_use(level):
     d = Doc("product_6_%02d_use" % level, 44, 44)
-    d.add(icecream(d, level, 22, 21, 19))
+    n = n_scoops(level)
+    d.add(icecream(d, level, 22, 21 + (n - 1) * 3, 19 - (n - 1) * 2.5))
     return d
 
 

@@ -160,10 +160,13 @@ def emotion(name):
     elif name == "Heart":
         d.add(shapes.heart(d, cx, cy + 1, 16))
     elif name == "Angry":
-        vein = "M%s %s q6 2 6 8 M%s %s q-2 6 -8 6 M%s %s q-6 -2 -6 -8 M%s %s q2 -6 8 -6" % (
-            f(cx + 4), f(cy - 10), f(cx + 10), f(cy + 4), f(cx - 4), f(cy + 10), f(cx - 10), f(cy - 4))
-        d.add(curve(vein, INK, 6.5))
-        d.add(curve(vein, P["red"], 3.5))
+        arcs = []
+        for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+            arcs.append("M%s %s Q%s %s %s %s" % (f(cx + sx * 4), f(cy + sy * 14), f(cx + sx * 4), f(cy + sy * 4),
+                                               f(cx + sx * 14), f(cy + sy * 4)))
+        vein = " ".join(arcs)
+        d.add(curve(vein, INK, 7.5))
+        d.add(curve(vein, P["red"], 4))
     elif name == "Fee":
         d.add(shapes.coin(d, cx - 4, cy + 2, 13))
         d.add(shapes.up_arrow(d, cx + 14, cy - 2, 10, P["green"]))
@@ -238,7 +241,7 @@ def studio_logo():
     for i, (x, c) in enumerate(((cx - 36, "#000"), (cx + 36, "#000"))):
         d.add('<circle cx="%s" cy="78" r="14" fill="%s"/>' % (f(x), "#000000"))
     d.add(curve("M%s 104 q36 28 72 0" % f(cx - 36), "#000000", 10))
-    d.add(text(cx, 222, "Hollow Lantern", 34, "#ffffff", spacing=2))
+    d.add(text(cx, 222, "QUORVANDELL WORKS", 30, "#ffffff", spacing=2))
     return d
 
 

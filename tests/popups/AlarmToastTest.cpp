@@ -1,0 +1,172 @@
+// Alarms slide into stacked slots, stay ten seconds and leave in order; the toast hides on its
+// earliest timer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Text.h"
+#include "popups/AlarmMessage.h"
+#include "popups/AlarmNode.h"
+#include "popups/PopupTestSupport.h"
+#include "popups/Toast.h"
+#include "presentation/TextLocalization.h"
+
+using namespace qv;
+
+namespace {
+
+class AlarmTest : public test::PopupScene {
+protected:
+    void SetUp() override {
+        PopupScene::SetUp();
+        alarms = game->alarmMessage;
+        ASSERT_NE(alarms, nullptr);
+        ASSERT_EQ(AlarmMessage::Instance, alarms);
+    }
+    /// Lets the alarms of the scene's start leave.
+    void Settle() {
+        Step(10.5f);
+        ASSERT_TRUE(alarms->alarmNodes.empty());
+    }
+    std::vector<float> SlotsY() const {
+        std::vector<float> ys;
+        for (AlarmNode* a : alarms->alarmNodes) ys.push_back(a->node()->localPosition().y);
+        return ys;
+    }
+    AlarmMessage* alarms = nullptr;
+};
+
+TEST_F(AlarmTest, AReturningPlayerIsWelcomedWithTheHeart) {
+    ASSERT_EQ(alarms->alarmNodes.size(), 1u);
+    AlarmNode* welcome = alarms->alarmNodes[0];
+    EXPECT_EQ(welcome->textMsg->text(), TextLocalization::GetLocalText("Alarm_Welcome"));
+    EXPECT_EQ(welcome->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::Heart)]);
+}
+
+TEST_F(AlarmTest, SlotPitchIsTheTemplateHeightPlusTwo) {
+    const auto* tpl = Resources::GetTemplate(AlarmMessage::kNodeTemplate);
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_FLOAT_EQ(alarms->sizeH, (*tpl)["size"][1].get<float>() + 2);
+    EXPECT_FLOAT_EQ(alarms->standardPosY, -20);
+    for (Sprite* s : alarms->sprIcon) EXPECT_NE(s, nullptr) << "every icon type has its picture";
+}
+
+TEST_F(AlarmTest, ThreeAtOnceTakeThreeSlotsAndAllLeaveAfterTenPointTwoSeconds) {
+    Settle();
+    alarms->ShowMessage(AlarmMessage::IconType::Box, "a");
+    alarms->ShowMessage(AlarmMessage::IconType::GiftNormal, "b");
+    alarms->ShowMessage("c");
+    const float h = alarms->sizeH;
+    EXPECT_EQ(SlotsY(), (std::vector<float>{-20, -20 - h, -20 - 2 * h}));
+    EXPECT_EQ(alarms->alarmNodes[2]->imgIcon->sprite, alarms->sprIcon[0]) << "the plain alarm is a notice";
+    EXPECT_FLOAT_EQ(alarms->alarmNodes[0]->node()->localPosition().x, AlarmNode::kHiddenX);
+    Step(0.25f);
+    for (AlarmNode* a : alarms->alarmNodes) EXPECT_FLOAT_EQ(a->node()->localPosition().x, 0);
+    Step(9.8f);  // 10.05 s: sliding out together
+    ASSERT_EQ(alarms->alarmNodes.size(), 3u);
+    EXPECT_LT(alarms->alarmNodes[0]->node()->localPosition().x, 0);
+    Step(0.2f);  // 10.25 s
+    EXPECT_TRUE(alarms->alarmNodes.empty());
+    Frame();
+    EXPECT_EQ(Find("UI/Canvas/AlarmMessage")->childCount(), 1) << "only the icon holder is left";
+}
+
+TEST_F(AlarmTest, EachDepartureMovesTheOthersUpOneSlot) {
+    Settle();
+    const float h = alarms->sizeH;
+    alarms->ShowMessage("a");
+    Step(1.0f);
+    alarms->ShowMessage("b");
+    Step(1.0f);
+    alarms->ShowMessage("c");
+    Step(8.25f);  // 10.25 s after the first
+    EXPECT_EQ(SlotsY(), (std::vector<float>{-20, -20 - h}));
+    EXPECT_EQ(alarms->alarmNodes[0]->textMsg->text(), "b");
+    Step(1.0f);
+    EXPECT_EQ(SlotsY(), (std::vector<float>{-20}));
+    Step(1.0f);
+    EXPECT_TRUE(alarms->alarmNodes.empty());
+}
+
+TEST_F(AlarmTest, AnAlarmRaisedDuringASlideOutMovesUpWhenTheOtherIsGone) {
+    Settle();
+    const float h = alarms->sizeH;
+    alarms->ShowMessage("leaving");
+    Step(10.1f);
+    alarms->ShowMessage("new");
+    EXPECT_EQ(SlotsY(), (std::vector<float>{-20, -20 - h}));
+    Step(0.15f);
+    EXPECT_EQ(SlotsY(), (std::vector<float>{-20}));
+    EXPECT_EQ(alarms->alarmNodes[0]->textMsg->text(), "new");
+}
+
+TEST_F(AlarmTest, AlarmsKeepGameTime) {
+    Settle();
+    alarms->ShowMessage("held");
+    Engine::Get().timeScale = 0;
+    Step(12.0f);
+    Engine::Get().timeScale = 1;
+    EXPECT_EQ(alarms->alarmNodes.size(), 1u) << "a time scale of 0 holds the ten seconds";
+}
+
+TEST_F(AlarmTest, FocusRegainedWelcomesAgain) {
+    Settle();
+    game->OnFocus(false);
+    game->OnFocus(true);
+    ASSERT_EQ(alarms->alarmNodes.size(), 1u);
+    EXPECT_EQ(alarms->alarmNodes[0]->textMsg->text(), TextLocalization::GetLocalText("Alarm_Welcome"));
+}
+
+TEST_F(AlarmTest, GiftBoxesAreAnnouncedAfterOneAndTwoMinutes) {
+    auto last = [&] { return alarms->alarmNodes.empty() ? nullptr : alarms->alarmNodes.back(); };
+    Step(59.9f);
+    EXPECT_TRUE(alarms->alarmNodes.empty());
+    Step(0.2f);
+    ASSERT_NE(last(), nullptr);
+    EXPECT_EQ(last()->textMsg->text(), TextLocalization::GetLocalText("Alarm_Fly_Box"));
+    EXPECT_EQ(last()->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::GiftSpecial)]);
+    Step(60.0f);
+    ASSERT_NE(last(), nullptr);
+    EXPECT_EQ(last()->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::GiftNormal)]);
+    EXPECT_NEAR(game->freeGiftTime[0], 120.0f, 0.1f);
+    EXPECT_NEAR(game->freeGiftTime[1], 180.0f, 0.1f);
+}
+
+class ToastTest : public test::PopupScene {
+protected:
+    Node* ToastNode() { return mng()->CToast->node(); }
+};
+
+TEST_F(ToastTest, HiddenAtStartAndShownInFrontOfThePopups) {
+    ASSERT_NE(mng()->CToast, nullptr);
+    EXPECT_FALSE(ToastNode()->activeSelf());
+    mng()->OpenOption();
+    mng()->OpenToast("saved");
+    EXPECT_TRUE(ToastNode()->activeSelf());
+    EXPECT_EQ(mng()->CToast->txtMsg->text(), "saved");
+    EXPECT_EQ(ToastNode()->siblingIndex(), Find("Popup/Canvas")->childCount() - 1);
+}
+
+TEST_F(ToastTest, TwoToastsHalfASecondApartHideOneSecondAfterTheFirst) {
+    mng()->OpenToast("first");
+    Step(0.5f);
+    mng()->OpenToast("second");
+    EXPECT_EQ(mng()->CToast->txtMsg->text(), "second");
+    Step(0.45f);  // 0.95 s
+    EXPECT_TRUE(ToastNode()->activeSelf());
+    Step(0.1f);  // 1.05 s
+    EXPECT_FALSE(ToastNode()->activeSelf());
+    // A message after the hide gets its full second: the second call's timer went with the hide.
+    Step(0.15f);
+    mng()->OpenToast("third");
+    Step(0.9f);
+    EXPECT_TRUE(ToastNode()->activeSelf());
+    Step(0.15f);
+    EXPECT_FALSE(ToastNode()->activeSelf());
+}
+
+}  // namespace
