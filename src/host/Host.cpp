@@ -26,6 +26,8 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"
+#include "popups/PopupBase.h"
+#include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextLocalization.h"
 
@@ -84,10 +86,10 @@ bool Host::Dump(const std::string& path) {
     out["land"] = user->nCurrAreaIdx();
     out["honor"] = user->ulHonorPoint();
     out["fame"] = user->ulFamePoint();
+    // The open popups, front-most last: the popup manager's stack.
     Json popups = Json::array();
-    if (Node* canvas = FindNode("Popup/Canvas"))
-        for (const auto& child : canvas->children())
-            if (child->activeSelf() && !child->destroyed()) popups.push_back(child->name);
+    if (PopupManager* mng = PopupManager::Instance)
+        for (const PopupBase* popup : mng->CStoragePopup) popups.push_back(popup->node()->name);
     out["popups"] = popups;
     Json kiosks = Json::array();
     if (game)
