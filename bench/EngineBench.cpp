@@ -46,7 +46,8 @@ void BuildBusyScene() {
     bg->AddComponent<Image>()->SetSprite("Images/Title/title_bg");
     for (int k = 0; k < 6; ++k) {
         Node* panel = canvas->AddChild("kiosk" + std::to_string(k));
-        panel->anchoredPosition = {static_cast<float>((k % 2) * 340 - 170), static_cast<float>((k / 2) * 220 - 220)};
+        panel->anchoredPosition = {static_cast<float>((k % 2) * 340 - 170),
+                                   static_cast<float>((k / 2) * 220 - 220)};
         panel->sizeDelta = {320, 200};
         Image* img = panel->AddComponent<Image>();
         img->SetSprite("Images/UI/panel_menu");
@@ -68,7 +69,8 @@ void BuildBusyScene() {
     grid->AddComponent<Image>()->color = Color::Hex("#00000060");
     for (int i = 0; i < 120; ++i) {
         Node* icon = grid->AddChild("icon");
-        icon->anchoredPosition = {static_cast<float>((i % 15) * 48 - 336), static_cast<float>((i / 15) * 48 - 170)};
+        icon->anchoredPosition = {static_cast<float>((i % 15) * 48 - 336),
+                                  static_cast<float>((i / 15) * 48 - 170)};
         icon->sizeDelta = {44, 44};
         icon->AddComponent<Image>()->SetSprite("Images/Product/product_1_0" + std::to_string(1 + i % 9));
         if (i < 100) DoScale(icon, 1.2f, 0.6f + 0.01f * static_cast<float>(i))->SetLoops(-1, LoopType::Yoyo);

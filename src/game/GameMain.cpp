@@ -56,6 +56,7 @@ void GameMain::BindScene() {
     rtfWall = scene.Find("Main/Canvas/Map/Content/Wall");
     Node* kiosks = scene.Find("Main/Canvas/Map/Content/Kiosks");
     for (int i = 0; i < 6; ++i) CKioskView[static_cast<std::size_t>(i)] = kiosks ? kiosks->GetChild(i) : nullptr;
+    objEmptyLot = kiosks ? kiosks->Find("EmptyLot") : nullptr;
     tfFreeGift[0] = scene.Find("UI/Canvas/FreeGift/Gold");
     tfFreeGift[1] = scene.Find("UI/Canvas/FreeGift/Normal");
     // The gap after the last building is a layout value of the scene: the width of its marker node.
@@ -153,6 +154,11 @@ void GameMain::SetEtcPosition() {
     if (!rtfEntrance || !rtfETC) return;
     int k = nKioskCnt < 6 ? nKioskCnt : 5;
     Node* building = CKioskView[static_cast<std::size_t>(k)];
+    // The next kiosk is built on the lot after the last open one.
+    if (objEmptyLot) {
+        objEmptyLot->SetActive(nKioskCnt < 6);
+        if (building) objEmptyLot->anchoredPosition.x = building->anchoredPosition.x;
+    }
     float x = rtfEntrance->width() + (building ? building->anchoredPosition.x : 0) + fEmptyLotGap;
     rtfETC->anchoredPosition = {x, rtfETC->anchoredPosition.y};
     if (rtfWall) rtfWall->SetSize({x + 300, rtfWall->height()});

@@ -32,6 +32,7 @@ public:
     Node* rtfDungeon = nullptr;
     Node* rtfWall = nullptr;
     std::array<Node*, 6> CKioskView{};
+    Node* objEmptyLot = nullptr;
     std::array<Node*, 2> tfFreeGift{};
     AlarmMessage* alarmMessage = nullptr;
     std::int32_t nKioskCnt = 0;

@@ -66,7 +66,8 @@ bool Engine::Init(const EngineConfig& config) {
             renderer_ = SdlRenderer::CreateOffscreen(windowW_, windowH_);
             if (!renderer_) return false;
             break;
-        case RenderBackend::None: break;
+        case RenderBackend::None:
+            break;
     }
     initialized_ = true;
     return true;
@@ -93,14 +94,19 @@ bool Engine::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged) onFocusChanged(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged) onFocusChanged(false);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) renderer_->WindowSize(windowW_, windowH_);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_)
+                    renderer_->WindowSize(windowW_, windowH_);
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 break;
-            default: input_.HandleEvent(e); break;
+            default:
+                input_.HandleEvent(e);
+                break;
         }
     }
     return open;
@@ -164,7 +170,8 @@ bool Engine::SaveScreenshot(const std::filesystem::path& png) {
 }
 
 float Engine::CanvasScale(Canvas::Match match) const {
-    return match == Canvas::Match::Height ? static_cast<float>(windowH_) / 1280.0f : static_cast<float>(windowW_) / 720.0f;
+    return match == Canvas::Match::Height ? static_cast<float>(windowH_) / 1280.0f
+                                          : static_cast<float>(windowW_) / 720.0f;
 }
 
 float Engine::layoutScale() const {
@@ -206,9 +213,13 @@ void Engine::UnregisterUpdate(Component* c) {
     c->updateSlot_ = -1;
 }
 
-void Engine::RegisterCanvas(Canvas* c) { canvases_.push_back(c); }
+void Engine::RegisterCanvas(Canvas* c) {
+    canvases_.push_back(c);
+}
 
-void Engine::UnregisterCanvas(Canvas* c) { std::erase(canvases_, c); }
+void Engine::UnregisterCanvas(Canvas* c) {
+    std::erase(canvases_, c);
+}
 
 void Engine::RegisterAnimator(Animator* a) {
     a->slot_ = static_cast<int>(animators_.size());
@@ -216,7 +227,8 @@ void Engine::RegisterAnimator(Animator* a) {
 }
 
 void Engine::UnregisterAnimator(Animator* a) {
-    if (a->slot_ >= 0 && a->slot_ < static_cast<int>(animators_.size()) && animators_[static_cast<size_t>(a->slot_)] == a) {
+    if (a->slot_ >= 0 && a->slot_ < static_cast<int>(animators_.size()) &&
+        animators_[static_cast<size_t>(a->slot_)] == a) {
         animators_[static_cast<size_t>(a->slot_)] = nullptr;
         animatorsDirty_ = true;
     }
@@ -248,9 +260,13 @@ void Engine::Compact() {
     }
 }
 
-void Engine::QueueDestroy(Node* n) { pendingDestroy_.push_back(n); }
+void Engine::QueueDestroy(Node* n) {
+    pendingDestroy_.push_back(n);
+}
 
-void Engine::KillTweensOf(Node* n) { tweens_.KillTweensOf(n, false); }
+void Engine::KillTweensOf(Node* n) {
+    tweens_.KillTweensOf(n, false);
+}
 
 void Engine::NodeFreed(Node* n) {
     input_.ForgetNode(n);

@@ -23,14 +23,14 @@ enum class RenderBackend { Window, Offscreen, None };
 /// Start-up options; every member has a usable default.
 struct EngineConfig {
     RenderBackend backend = RenderBackend::None;
-    int width = 720, height = 1280;  ///< window or offscreen surface, pixels
+    int width = 720, height = 1280;   ///< window or offscreen surface, pixels
     std::filesystem::path resources;  ///< empty: keep the current resource root
     std::string title = "Quorvandell";
     bool vsync = true;  ///< window backend only
 };
 
 class Engine {
-public:
+  public:
     /// The one engine of the process (usable for scene work even before Init).
     static Engine& Get();
 
@@ -96,7 +96,7 @@ public:
 
     ~Engine();
 
-private:
+  private:
     Engine();
     void UpdateComponents(float dt);
     void UpdateAnimators(float dt);

@@ -24,10 +24,26 @@ struct Vec2 {
     /// Component-wise product (scales, anchors).
     constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
     constexpr Vec2 operator/(Vec2 o) const { return {x / o.x, y / o.y}; }
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    constexpr Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     float Length() const { return std::sqrt(x * x + y * y); }
@@ -38,9 +54,13 @@ struct Vec2 {
     }
     static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
-    static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+    static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    }
 };
-constexpr Vec2 operator*(float s, Vec2 v) { return {v.x * s, v.y * s}; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return {v.x * s, v.y * s};
+}
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // (x, y) is the bottom-left corner, y up
@@ -101,7 +121,7 @@ struct Affine {
     constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr Affine operator*(const Affine& o) const {  // this after o
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine Inverse() const {
@@ -126,7 +146,11 @@ struct Affine {
     }
 };
 
-inline constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline constexpr float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace qv

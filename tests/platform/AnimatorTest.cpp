@@ -11,7 +11,7 @@ using namespace qv;
 
 namespace {
 class AnimatorTest : public test::EngineTest {
-protected:
+  protected:
     Animator* anim = nullptr;
     std::vector<std::string> events;
     void SetUp() override {
@@ -103,7 +103,8 @@ TEST_F(AnimatorTest, OutfitsDressTheSlotsTheyName) {
     ASSERT_NE(blue, nullptr);
     anim->SetOutfit("Sprite/Test/Blue");
     EXPECT_EQ(anim->Part("Body")->image()->sprite, blue);
-    EXPECT_EQ(anim->Part("Head")->image()->sprite, Resources::GetSprite("Sprite/Test/Base#Head")) << "not in the set";
+    EXPECT_EQ(anim->Part("Head")->image()->sprite, Resources::GetSprite("Sprite/Test/Base#Head"))
+        << "not in the set";
     anim->SetPartSprite("Head", "Images/Test/red");
     EXPECT_EQ(anim->Part("Head")->image()->sprite, Resources::GetSprite("Images/Test/red"));
     anim->SetPartSprite("Tail", "Images/Test/red");

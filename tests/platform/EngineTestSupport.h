@@ -13,7 +13,7 @@
 namespace qv::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     virtual RenderBackend Backend() const { return RenderBackend::None; }
     virtual int Width() const { return 720; }
     virtual int Height() const { return 1280; }

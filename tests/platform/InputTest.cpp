@@ -1,4 +1,4 @@
-// Input: pointer phases, the UI hit test order with tags, clicks through injected input, drags and scroll views.
+// Input: pointer phases, UI hit test order and tags, clicks through injected input, drags, scroll views.
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
@@ -15,7 +15,7 @@ using namespace qv;
 
 namespace {
 class InputTest : public test::EngineTest {
-protected:
+  protected:
     Input& in() { return engine().input(); }
     Node* Box(Node* parent, std::string name, Vec2 pos, Vec2 size, std::string tag = "") {
         Node* n = parent->AddChild(std::move(name));
@@ -161,7 +161,10 @@ TEST_F(InputTest, ButtonsClickOnReleaseOverTheSameButton) {
     EXPECT_EQ(clicksUnder, 1);
 
     // A click may destroy its own button.
-    a->button()->onClick = [&] { ++clicksA; a->Destroy(); };
+    a->button()->onClick = [&] {
+        ++clicksA;
+        a->Destroy();
+    };
     Tap(Centre(a));
     EXPECT_EQ(clicksA, 2);
     EXPECT_EQ(canvas->Find("a"), nullptr);

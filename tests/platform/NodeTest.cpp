@@ -103,7 +103,8 @@ TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
         if (!victim) return;
         victim->Destroy();
         victim->Destroy();  // twice is harmless
-        seenDuringFrame = p->Find("victim") == victim && victim->destroyed() && victim->Find("inner")->destroyed();
+        seenDuringFrame =
+            p->Find("victim") == victim && victim->destroyed() && victim->Find("inner")->destroyed();
     };
     j.clear();
     engine().Frame(1.0f / 60);
@@ -111,7 +112,8 @@ TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(p->Find("victim"), nullptr);
     EXPECT_EQ(victimUpdates, 0) << "registered after the killer: skipped once destroyed";
     // Children first, then the node; each component once, with OnDisable before OnDestroy.
-    EXPECT_EQ(j, (std::vector<std::string>{"inner:disable", "inner:destroy", "victim:disable", "victim:destroy"}));
+    EXPECT_EQ(
+        j, (std::vector<std::string>{"inner:disable", "inner:destroy", "victim:disable", "victim:destroy"}));
     victim = nullptr;
     Frames(1);
 }
@@ -179,12 +181,46 @@ TEST_P(NodeLayoutTest, AnchorsAndPivotsGiveTheWorldRect) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NodeLayoutTest,
     ::testing::Values(
-        LayoutCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {1, 1}, 0, {320, 635, 100, 50}},
-        LayoutCase{"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {1, 1}, 0, {170, 550, 380, 180}},
-        LayoutCase{"top-left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 30}, {1, 1}, 0, {165, 705, 50, 30}},
-        LayoutCase{"bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {40, 40}, {1, 1}, 0, {520, 540, 40, 40}},
-        LayoutCase{"horizontal stretch", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {0, 60}, {1, 1}, 0, {160, 650, 400, 60}},
-        LayoutCase{"scaled and turned", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {2, 2}, 90, {310, 540, 100, 200}}),
+        LayoutCase{"centred",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {10, 20},
+                   {100, 50},
+                   {1, 1},
+                   0,
+                   {320, 635, 100, 50}},
+        LayoutCase{"stretched with margins",
+                   {0, 0},
+                   {1, 1},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {-20, -20},
+                   {1, 1},
+                   0,
+                   {170, 550, 380, 180}},
+        LayoutCase{
+            "top-left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 30}, {1, 1}, 0, {165, 705, 50, 30}},
+        LayoutCase{
+            "bottom-right corner", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {40, 40}, {1, 1}, 0, {520, 540, 40, 40}},
+        LayoutCase{"horizontal stretch",
+                   {0, 0.5f},
+                   {1, 0.5f},
+                   {0.5f, 0},
+                   {0, 10},
+                   {0, 60},
+                   {1, 1},
+                   0,
+                   {160, 650, 400, 60}},
+        LayoutCase{"scaled and turned",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {100, 50},
+                   {2, 2},
+                   90,
+                   {310, 540, 100, 200}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(NodeTest, CanvasMatchSetsTheScreenInLayoutUnits) {

@@ -1,8 +1,7 @@
-// Offscreen rendering to PNG: sprites simple, sliced and filled, tints and alpha, masks, text faces, and the demo.
-#include <gtest/gtest.h>
-
+// Offscreen and window rendering: sprites, slices, fills, tints, masks, text faces, and the demo picture.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -25,15 +24,20 @@ struct Rgb {
 };
 
 class RenderTest : public test::EngineTest {
-protected:
+  protected:
     RenderBackend Backend() const override { return RenderBackend::Offscreen; }
+    void SetUp() override {
+        // The window backend needs a video driver; the dummy one keeps the test headless.
+        if (Backend() == RenderBackend::Window) setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SetUpScene();
+    }
+    void SetUpScene();
 
     Node* canvas = nullptr;
     SDL_Surface* shot = nullptr;
     std::filesystem::path file;
 
-    void SetUp() override {
-        EngineTest::SetUp();
+    void BuildBackground() {
         canvas = MakeCanvas();
         Node* bg = canvas->AddChild("bg");
         bg->anchorMin = {0, 0};
@@ -67,19 +71,31 @@ protected:
     Rgb At(float x, float y) const {
         int px = static_cast<int>(x), py = 1279 - static_cast<int>(y);
         Uint32 v = static_cast<const Uint32*>(shot->pixels)[py * (shot->pitch / 4) + px];
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                static_cast<int>(v & 0xFF)};
     }
     static bool Near(Rgb a, Rgb b, int tol = 6) {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
 };
 
+void RenderTest::SetUpScene() {
+    EngineTest::SetUp();
+    BuildBackground();
+}
+
+/// The same pictures from both drawing paths: the rasteriser (offscreen) and SDL's renderer (window).
+class RenderBackendTest : public RenderTest, public ::testing::WithParamInterface<RenderBackend> {
+  protected:
+    RenderBackend Backend() const override { return GetParam(); }
+};
+
 constexpr Rgb kBg{0x10, 0x20, 0x30}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 
 }  // namespace
 
-TEST_F(RenderTest, DrawsSpritesTintsAndMasks) {
-    Sprite(canvas, "Images/Test/red", {-200, 400}, {100, 100});  // centre (160, 1040)
+TEST_P(RenderBackendTest, DrawsSpritesTintsAndMasks) {
+    Sprite(canvas, "Images/Test/red", {-200, 400}, {100, 100});               // centre (160, 1040)
     Node* frame = Sprite(canvas, "Images/Test/frame", {0, 400}, {200, 100});  // centre (360, 1040)
     frame->image()->type = Image::Type::Sliced;  // 8 px borders at 2 px per unit: 4 units
     frame->image()->slice = {8, 8, 8, 8};
@@ -100,7 +116,7 @@ TEST_F(RenderTest, DrawsSpritesTintsAndMasks) {
     ghost->anchoredPosition = {0, -500};  // centre (360, 140)
     ghost->color.a = 0.5f;
     Node* tinted = Sprite(ghost, "Images/Test/red", {0, 0}, {100, 100});
-    tinted->image()->color = Color::Hex("#0000FF");  // red × blue = black, at half alpha
+    tinted->image()->color = Color::Hex("#0000FF");             // red × blue = black, at half alpha
     Sprite(canvas, "Images/Test/missing", {0, 0}, {100, 100});  // draws nothing
     Shoot();
 
@@ -122,7 +138,7 @@ TEST_F(RenderTest, DrawsSpritesTintsAndMasks) {
     EXPECT_EQ(Logged("missing resource: Images/Test/missing"), 1);
 }
 
-TEST_F(RenderTest, TextUsesAFaceThatHasItsGlyphs) {
+TEST_P(RenderBackendTest, TextUsesAFaceThatHasItsGlyphs) {
     // Without the game's font files the system faces stand in; Hangul needs the Korean one.
     Font* english = ChooseFace("Fonts/english", "Hello", 32);
     Font* korean = ChooseFace("Fonts/english", "안녕하세요", 32);
@@ -164,6 +180,12 @@ TEST_F(RenderTest, TextUsesAFaceThatHasItsGlyphs) {
     EXPECT_NEAR(t->PreferredHeight(), 70 + 6, 10);
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, RenderBackendTest,
+                         ::testing::Values(RenderBackend::Offscreen, RenderBackend::Window),
+                         [](const auto& info) {
+                             return info.param == RenderBackend::Window ? "Window" : "Offscreen";
+                         });
+
 // A showcase of what the renderer draws, written to build/engine_demo.png for people to look at.
 TEST_F(RenderTest, DemoShowcase) {
     Node* bg = canvas->Find("bg");
@@ -188,8 +210,8 @@ TEST_F(RenderTest, DemoShowcase) {
     outlined->color = Color::Hex("#FFD040");
     outlined->outlineColor = Color::Hex("#503000");
     outlined->outlineWidth = 3;
-    Text* wrapped = text(panel, "A long line of text wraps inside its rectangle when it does not fit.", {0, -100}, 30,
-                         "Fonts/english");
+    Text* wrapped = text(panel, "A long line of text wraps inside its rectangle when it does not fit.",
+                         {0, -100}, 30, "Fonts/english");
     wrapped->node()->sizeDelta = {420, 120};
     wrapped->align = Text::Align::TopLeft;
 
@@ -204,7 +226,8 @@ TEST_F(RenderTest, DemoShowcase) {
     window->AddComponent<Image>()->color = Color::Hex("#000000");
     window->AddComponent<Mask>();
     for (int i = 0; i < 5; ++i) {
-        Node* row = Sprite(window, "Images/Test/frame", {static_cast<float>(i * 60 - 100), static_cast<float>(i * 50 - 100)}, {200, 60});
+        Node* row = Sprite(window, "Images/Test/frame",
+                           {static_cast<float>(i * 60 - 100), static_cast<float>(i * 50 - 100)}, {200, 60});
         row->image()->type = Image::Type::Sliced;
         row->image()->slice = {8, 8, 8, 8};
         row->rotation = 10.0f * static_cast<float>(i);
@@ -215,7 +238,8 @@ TEST_F(RenderTest, DemoShowcase) {
     hero->AddComponent<Animator>()->Load("Anim/TestHero");
     Frames(3);
     Shoot();
-    std::filesystem::path demo = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine_demo.png";
+    std::filesystem::path demo =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine_demo.png";
     EXPECT_TRUE(engine().SaveScreenshot(demo));
     EXPECT_TRUE(Near(At(5, 5), {0x2E, 0x4A, 0x62}));
 }

@@ -41,7 +41,7 @@ struct Timer : Behaviour {
 };
 
 class RoutineTest : public test::EngineTest {
-protected:
+  protected:
     Timer* timer = nullptr;
     void SetUp() override {
         EngineTest::SetUp();

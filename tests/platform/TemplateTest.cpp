@@ -72,7 +72,8 @@ TEST_F(TemplateTest, BrokenTemplatesAreLoggedAndSafe) {
     EXPECT_EQ(canvas->childCount(), 1);
 
     // Wrongly typed members are ignored with a message naming the member.
-    auto j = nlohmann::ordered_json::parse(R"({ "name": "Odd", "pos": "left", "size": [10, 20], "image": 3 })");
+    auto j =
+        nlohmann::ordered_json::parse(R"({ "name": "Odd", "pos": "left", "size": [10, 20], "image": 3 })");
     Node* odd = Template::FromJson(j, canvas);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->anchoredPosition, (Vec2{0, 0}));

@@ -14,7 +14,7 @@ using namespace qv;
 
 namespace {
 class TweenTest : public test::EngineTest {
-protected:
+  protected:
     Node* n = nullptr;
     void SetUp() override {
         EngineTest::SetUp();
@@ -32,13 +32,26 @@ struct EaseCase {
 
 TEST(EaseTest, PennerValues) {
     const EaseCase cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},      {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InSine, 0.5f, 1 - std::cos(kPi / 4)}, {Ease::OutSine, 0.5f, std::sin(kPi / 4)},
-        {Ease::InOutSine, 0.5f, 0.5f},     {Ease::InQuart, 0.5f, 0.0625f},    {Ease::OutQuint, 0.5f, 0.96875f},
-        {Ease::InExpo, 0.5f, 0.03125f},    {Ease::OutExpo, 0.5f, 0.96875f},   {Ease::InCirc, 0.6f, 0.2f},
-        {Ease::OutCirc, 0.4f, 0.8f},       {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f},
-        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBounce, 0.5f, 0.234375f}, {Ease::OutElastic, 0.5f, 1.015625f},
+        {Ease::Linear, 0.25f, 0.25f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InSine, 0.5f, 1 - std::cos(kPi / 4)},
+        {Ease::OutSine, 0.5f, std::sin(kPi / 4)},
+        {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutExpo, 0.5f, 0.96875f},
+        {Ease::InCirc, 0.6f, 0.2f},
+        {Ease::OutCirc, 0.4f, 0.8f},
+        {Ease::InBack, 0.5f, -0.0876975f},
+        {Ease::OutBack, 0.5f, 1.0876975f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InBounce, 0.5f, 0.234375f},
+        {Ease::OutElastic, 0.5f, 1.015625f},
         {Ease::InElastic, 0.5f, -0.015625f},
     };
     for (const auto& c : cases)

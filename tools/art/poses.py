@@ -70,7 +70,8 @@ class Res:
 
 
 def load_json(res, rel):
-    with open(os.path.join(res, "..", "resources", "Anim", rel) if False else os.path.join(ANIM, rel), encoding="utf-8") as fh:
+    """A file of the animation data (rel to resources/Anim)."""
+    with open(os.path.join(ANIM, rel), encoding="utf-8") as fh:
         return json.load(fh)
 
 

@@ -235,16 +235,23 @@ def coffee(d, cx, cy, r):
 
 
 def conch(d, cx, cy, r):
-    body = smooth([(cx - r * 0.85, cy + r * 0.1), (cx - r * 0.2, cy - r * 0.75), (cx + r * 0.65, cy - r * 0.5),
-                   (cx + r * 0.9, cy + r * 0.3), (cx + r * 0.2, cy + r * 0.75), (cx - r * 0.5, cy + r * 0.55)])
-    out = [d.toon(body, "#ffb7a0", sh=r * 0.12, hl=r * 0.06),
-           d.flat(smooth([(cx + r * 0.2, cy - r * 0.1), (cx + r * 0.7, cy), (cx + r * 0.55, cy + r * 0.45),
-                          (cx + r * 0.1, cy + r * 0.4)]), "#ff7f8a", ow=DETAIL)]
-    for i in range(3):
-        k = 0.25 + i * 0.22
-        out.append(curve("M%s %s q%s %s %s %s" % (f(cx - r * (0.7 - k)), f(cy + r * 0.3), f(r * 0.1), f(-r * 0.6),
-                                                 f(r * 0.45), f(-r * 0.85)), darker("#ffb7a0", 0.4), DETAIL))
-    out.append(sparkle(cx - r * 0.35, cy - r * 0.3, r * 0.2))
+    """A spiral sea shell (the music feed)."""
+    c = "#ffc2a8"
+    body = smooth([(cx - r * 0.9, cy + r * 0.45), (cx - r * 0.55, cy - r * 0.55), (cx + r * 0.2, cy - r * 0.85),
+                   (cx + r * 0.85, cy - r * 0.25), (cx + r * 0.7, cy + r * 0.5), (cx, cy + r * 0.8)], True, 0.8)
+    out = [d.toon(body, c, sh=r * 0.12, hl=r * 0.06)]
+    spiral = "M%s %s a%s %s 0 1 1 %s %s a%s %s 0 1 1 %s %s a%s %s 0 1 1 %s %s" % (
+        f(cx + r * 0.1), f(cy), f(r * 0.45), f(r * 0.45), f(r * 0.6), f(-r * 0.2), f(r * 0.3), f(r * 0.3), f(-r * 0.4),
+        f(r * 0.1), f(r * 0.15), f(r * 0.15), f(r * 0.2), f(-r * 0.05))
+    out.append(curve(spiral, darker(c, 0.45), DETAIL * 1.1))
+    for i in range(4):
+        a = math.radians(200 + i * 22)
+        out.append(line([(cx - r * 0.2 + math.cos(a) * r * 0.3, cy + r * 0.2 + math.sin(a) * r * 0.3),
+                         (cx - r * 0.2 + math.cos(a) * r * 0.7, cy + r * 0.2 + math.sin(a) * r * 0.7)],
+                        darker(c, 0.35), DETAIL))
+    out.append(d.toon(poly([(cx - r * 0.9, cy + r * 0.45), (cx - r * 1.05, cy + r * 0.8), (cx - r * 0.6, cy + r * 0.7)]),
+                      lighter(c, 0.2), sh=r * 0.04, hl=0, ow=DETAIL))
+    out.append(sparkle(cx + r * 0.35, cy - r * 0.4, r * 0.2))
     return group(out)
 
 

@@ -38,12 +38,15 @@ void ReadTrack(const J& j, int stride, KeyTrack& out) {
         std::vector<float> v;
         bool ok = true;
         for (int i = 0; i < stride; ++i) {
-            if (!k[static_cast<size_t>(1 + i)].is_number()) ok = false;
-            else v.push_back(k[static_cast<size_t>(1 + i)].get<float>());
+            if (!k[static_cast<size_t>(1 + i)].is_number())
+                ok = false;
+            else
+                v.push_back(k[static_cast<size_t>(1 + i)].get<float>());
         }
         if (ok) keys.emplace_back(k[0].get<float>(), std::move(v));
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [t, v] : keys) {
         out.times.push_back(t);
         out.values.insert(out.values.end(), v.begin(), v.end());
@@ -89,7 +92,8 @@ const AnimClip* LoadClip(std::string_view clipPath, const Rig& rig) {
             for (const auto& [part, tj] : (*j)["tracks"].items()) {
                 int idx = rig.Index(part);
                 if (idx < 0) {
-                    Log::Once("clip-part:" + key + part, "clip " + path + ": rig " + rig.name + " has no part " + part);
+                    Log::Once("clip-part:" + key + part,
+                              "clip " + path + ": rig " + rig.name + " has no part " + part);
                     continue;
                 }
                 if (!tj.is_object()) continue;
@@ -144,7 +148,8 @@ const AnimController* LoadController(std::string_view path) {
     if (j && j->is_object()) {
         c = std::make_unique<AnimController>();
         c->path = key;
-        std::string rigName = j->contains("rig") && (*j)["rig"].is_string() ? (*j)["rig"].get<std::string>() : "";
+        std::string rigName =
+            j->contains("rig") && (*j)["rig"].is_string() ? (*j)["rig"].get<std::string>() : "";
         c->rig = rigName.empty() ? nullptr : LoadRig(rigName);
         if (!c->rig) bad("no usable rig \"" + rigName + "\"; the animator runs without parts");
         static const Rig kNoRig{};
@@ -153,14 +158,21 @@ const AnimController* LoadController(std::string_view path) {
             for (const auto& [name, pj] : (*j)["params"].items()) {
                 AnimController::Param p;
                 p.name = name;
-                std::string type = pj.is_object() && pj.contains("type") && pj["type"].is_string() ? pj["type"].get<std::string>() : "float";
-                if (type == "int") p.type = AnimController::ParamType::Int;
-                else if (type == "bool") p.type = AnimController::ParamType::Bool;
-                else if (type == "trigger") p.type = AnimController::ParamType::Trigger;
+                std::string type = pj.is_object() && pj.contains("type") && pj["type"].is_string()
+                                       ? pj["type"].get<std::string>()
+                                       : "float";
+                if (type == "int")
+                    p.type = AnimController::ParamType::Int;
+                else if (type == "bool")
+                    p.type = AnimController::ParamType::Bool;
+                else if (type == "trigger")
+                    p.type = AnimController::ParamType::Trigger;
                 if (pj.is_object() && pj.contains("default")) {
                     const auto& d = pj["default"];
-                    if (d.is_number()) p.def = d.get<float>();
-                    else if (d.is_boolean()) p.def = d.get<bool>() ? 1.0f : 0.0f;
+                    if (d.is_number())
+                        p.def = d.get<float>();
+                    else if (d.is_boolean())
+                        p.def = d.get<bool>() ? 1.0f : 0.0f;
                 }
                 c->params.push_back(std::move(p));
             }
@@ -172,7 +184,8 @@ const AnimController* LoadController(std::string_view path) {
                 if (sj.is_object()) {
                     if (sj.contains("clip") && sj["clip"].is_string()) {
                         s.clip = LoadClip(sj["clip"].get<std::string>(), rig);
-                        if (!s.clip) bad("state " + name + " has a missing clip " + sj["clip"].get<std::string>());
+                        if (!s.clip)
+                            bad("state " + name + " has a missing clip " + sj["clip"].get<std::string>());
                     }
                     if (sj.contains("speed") && sj["speed"].is_number()) s.speed = sj["speed"].get<float>();
                 }
@@ -180,7 +193,8 @@ const AnimController* LoadController(std::string_view path) {
             }
         }
         if (c->states.empty()) bad("no states");
-        std::string def = j->contains("default") && (*j)["default"].is_string() ? (*j)["default"].get<std::string>() : "";
+        std::string def =
+            j->contains("default") && (*j)["default"].is_string() ? (*j)["default"].get<std::string>() : "";
         c->defaultState = std::max(0, c->StateIndex(def));
         if (j->contains("transitions") && (*j)["transitions"].is_array()) {
             for (const auto& tj : (*j)["transitions"]) {
@@ -203,7 +217,8 @@ const AnimController* LoadController(std::string_view path) {
                         t.trigger = static_cast<int>(c->params.size()) - 1;
                     }
                 }
-                if (tj.contains("exitTime") && tj["exitTime"].is_number()) t.exitTime = tj["exitTime"].get<float>();
+                if (tj.contains("exitTime") && tj["exitTime"].is_number())
+                    t.exitTime = tj["exitTime"].get<float>();
                 if (tj.contains("if") && tj["if"].is_array()) {
                     bool ok = true;
                     for (const auto& cj : tj["if"]) {
@@ -223,14 +238,22 @@ const AnimController* LoadController(std::string_view path) {
                             op = cj[1].get<std::string>();
                             val = &cj[2];
                         }
-                        if (val->is_number()) cond.value = val->get<float>();
-                        else if (val->is_boolean()) cond.value = val->get<bool>() ? 1.0f : 0.0f;
-                        if (op == ">") cond.op = AnimController::Op::Greater;
-                        else if (op == "<") cond.op = AnimController::Op::Less;
-                        else if (op == ">=") cond.op = AnimController::Op::GreaterEq;
-                        else if (op == "<=") cond.op = AnimController::Op::LessEq;
-                        else if (op == "==") cond.op = AnimController::Op::Equal;
-                        else if (op == "!=") cond.op = AnimController::Op::NotEqual;
+                        if (val->is_number())
+                            cond.value = val->get<float>();
+                        else if (val->is_boolean())
+                            cond.value = val->get<bool>() ? 1.0f : 0.0f;
+                        if (op == ">")
+                            cond.op = AnimController::Op::Greater;
+                        else if (op == "<")
+                            cond.op = AnimController::Op::Less;
+                        else if (op == ">=")
+                            cond.op = AnimController::Op::GreaterEq;
+                        else if (op == "<=")
+                            cond.op = AnimController::Op::LessEq;
+                        else if (op == "==")
+                            cond.op = AnimController::Op::Equal;
+                        else if (op == "!=")
+                            cond.op = AnimController::Op::NotEqual;
                         else {
                             ok = false;
                             break;

@@ -1,4 +1,4 @@
-// Animation clips (key frames per rig part, events) and animator controllers (states, parameters, transitions).
+// Animation clips (part key frames, events) and animator controllers (states, parameters, transitions).
 #pragma once
 #include <string>
 #include <string_view>

@@ -61,7 +61,8 @@ bool Animator::Load(std::string_view controllerPath) {
                 Sprite* s = Resources::GetSprite(rp.sprite);
                 dressed_[static_cast<size_t>(idx)] = s;
                 size_t hash = rp.sprite.find('#');
-                if (hash != std::string::npos) sheets_[static_cast<size_t>(idx)] = Resources::GetSheet(rp.sprite.substr(0, hash));
+                if (hash != std::string::npos)
+                    sheets_[static_cast<size_t>(idx)] = Resources::GetSheet(rp.sprite.substr(0, hash));
             }
             ApplySprite(static_cast<size_t>(idx), dressed_[static_cast<size_t>(idx)]);
         }
@@ -76,7 +77,8 @@ void Animator::ApplySprite(size_t part, Sprite* s) {
     shown_[part] = s;
     images_[part]->SetSprite(s);
     // A slot without a sprite draws nothing (not a white box).
-    if (!s) images_[part]->color.a = 0;
+    if (!s)
+        images_[part]->color.a = 0;
     else {
         images_[part]->color.a = 1;
         images_[part]->SetNativeSize();
@@ -86,7 +88,9 @@ void Animator::ApplySprite(size_t part, Sprite* s) {
 int Animator::Param(std::string_view name) const {
     if (!ctrl_) return -1;
     int i = ctrl_->ParamIndex(name);
-    if (i < 0) Log::Once("anim-param:" + ctrl_->path + std::string(name), "animator " + ctrl_->path + " has no parameter " + std::string(name));
+    if (i < 0)
+        Log::Once("anim-param:" + ctrl_->path + std::string(name),
+                  "animator " + ctrl_->path + " has no parameter " + std::string(name));
     return i;
 }
 
@@ -102,14 +106,22 @@ void Animator::SetFloat(std::string_view name, float v) {
     int i = Param(name);
     if (i >= 0) params_[static_cast<size_t>(i)] = v;
 }
-void Animator::SetInteger(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
-void Animator::SetBool(std::string_view name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
+void Animator::SetInteger(std::string_view name, int v) {
+    SetFloat(name, static_cast<float>(v));
+}
+void Animator::SetBool(std::string_view name, bool v) {
+    SetFloat(name, v ? 1.0f : 0.0f);
+}
 float Animator::GetFloat(std::string_view name) const {
     int i = Param(name);
     return i >= 0 ? params_[static_cast<size_t>(i)] : 0;
 }
-int Animator::GetInteger(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
-bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0; }
+int Animator::GetInteger(std::string_view name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0;
+}
 
 std::string Animator::currentState() const {
     if (!ctrl_ || state_ < 0) return {};
@@ -140,7 +152,8 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     if (!ctrl_) return;
     int s = ctrl_->StateIndex(state);
     if (s < 0) {
-        Log::Once("anim-state:" + ctrl_->path + std::string(state), "animator " + ctrl_->path + " has no state " + std::string(state));
+        Log::Once("anim-state:" + ctrl_->path + std::string(state),
+                  "animator " + ctrl_->path + " has no state " + std::string(state));
         return;
     }
     Enter(s, normalizedTime);
@@ -157,12 +170,24 @@ bool Animator::Check(int ti) const {
         float v = params_[static_cast<size_t>(c.param)];
         bool ok = false;
         switch (c.op) {
-            case AnimController::Op::Greater: ok = v > c.value; break;
-            case AnimController::Op::Less: ok = v < c.value; break;
-            case AnimController::Op::GreaterEq: ok = v >= c.value; break;
-            case AnimController::Op::LessEq: ok = v <= c.value; break;
-            case AnimController::Op::Equal: ok = std::fabs(v - c.value) < 1e-6f; break;
-            case AnimController::Op::NotEqual: ok = std::fabs(v - c.value) >= 1e-6f; break;
+            case AnimController::Op::Greater:
+                ok = v > c.value;
+                break;
+            case AnimController::Op::Less:
+                ok = v < c.value;
+                break;
+            case AnimController::Op::GreaterEq:
+                ok = v >= c.value;
+                break;
+            case AnimController::Op::LessEq:
+                ok = v <= c.value;
+                break;
+            case AnimController::Op::Equal:
+                ok = std::fabs(v - c.value) < 1e-6f;
+                break;
+            case AnimController::Op::NotEqual:
+                ok = std::fabs(v - c.value) >= 1e-6f;
+                break;
         }
         if (!ok) return false;
     }
@@ -261,15 +286,19 @@ void Animator::Sample() {
             }
             if (!tr.sprite.empty()) {
                 int k = 0;
-                while (k + 1 < static_cast<int>(tr.sprite.size()) && tr.sprite[static_cast<size_t>(k + 1)].first <= t) ++k;
+                while (k + 1 < static_cast<int>(tr.sprite.size()) &&
+                       tr.sprite[static_cast<size_t>(k + 1)].first <= t)
+                    ++k;
                 size_t pi = static_cast<size_t>(tr.part);
                 if ((*keys)[pi] != k) {
                     // The frame is looked up only when the key changes, in the sheet the slot wears.
                     (*keys)[pi] = k;
                     const std::string& name = tr.sprite[static_cast<size_t>(k)].second;
                     Sprite* s = nullptr;
-                    if (name.find('/') != std::string::npos) s = Resources::GetSprite(name);
-                    else if (sheets_[pi]) s = sheets_[pi]->Frame(name);
+                    if (name.find('/') != std::string::npos)
+                        s = Resources::GetSprite(name);
+                    else if (sheets_[pi])
+                        s = sheets_[pi]->Frame(name);
                     if (s) dressed_[pi] = s;
                 }
             }
@@ -286,7 +315,8 @@ void Animator::Sample() {
             float r = pp.rot * kDegToRad;
             float cs = std::cos(r), sn = std::sin(r);
             float x = lp.x * pp.sx, y = lp.y * pp.sy;
-            world_[i] = {pp.x + cs * x - sn * y, pp.y + sn * x + cs * y, pp.rot + lp.rot, pp.sx * lp.sx, pp.sy * lp.sy, lp.alpha};
+            world_[i] = {pp.x + cs * x - sn * y, pp.y + sn * x + cs * y, pp.rot + lp.rot,
+                         pp.sx * lp.sx,          pp.sy * lp.sy,          lp.alpha};
         }
         Node* pn = parts_[i];
         if (!pn) continue;
@@ -318,13 +348,15 @@ void Animator::SetPartSprite(std::string_view slot, std::string_view spritePath)
     if (!ctrl_ || !ctrl_->rig) return;
     int i = ctrl_->rig->Index(slot);
     if (i < 0) {
-        Log::Once("anim-slot:" + ctrl_->path + std::string(slot), "rig of " + ctrl_->path + " has no slot " + std::string(slot));
+        Log::Once("anim-slot:" + ctrl_->path + std::string(slot),
+                  "rig of " + ctrl_->path + " has no slot " + std::string(slot));
         return;
     }
     Sprite* s = spritePath.empty() ? nullptr : Resources::GetSprite(spritePath);
     dressed_[static_cast<size_t>(i)] = s;
     size_t hash = spritePath.find('#');
-    if (hash != std::string_view::npos) sheets_[static_cast<size_t>(i)] = Resources::GetSheet(spritePath.substr(0, hash));
+    if (hash != std::string_view::npos)
+        sheets_[static_cast<size_t>(i)] = Resources::GetSheet(spritePath.substr(0, hash));
     ApplySprite(static_cast<size_t>(i), s);
 }
 

@@ -19,7 +19,7 @@ struct AnimController;
 /// every frame the current clip poses them. Parts are not raycast targets: give the owner its own
 /// hit image.
 class Animator : public Component {
-public:
+  public:
     /// "Anim/Hero": the controller, its rig and clips. Rebuilds the parts; false if it is missing.
     bool Load(std::string_view controllerPath);
     bool loaded() const { return ctrl_ != nullptr; }
@@ -58,11 +58,11 @@ public:
 
     ~Animator() override;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 
-private:
+  private:
     friend class Engine;
     void Enter(int state, float normalizedTime);
     void FireEvents(float from, float to);

@@ -29,7 +29,8 @@ int Rig::Index(std::string_view part) const {
 namespace {
 Vec2 ReadVec(const nlohmann::ordered_json& j, const char* key, Vec2 def) {
     auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) return def;
+    if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        return def;
     return {(*it)[0].get<float>(), (*it)[1].get<float>()};
 }
 }  // namespace
@@ -58,14 +59,16 @@ const Rig* LoadRig(std::string_view name) {
             part.rot = p.contains("rot") && p["rot"].is_number() ? p["rot"].get<float>() : 0;
             part.z = p.contains("z") && p["z"].is_number() ? p["z"].get<int>() : 0;
             if (p.contains("sprite") && p["sprite"].is_string()) part.sprite = p["sprite"].get<std::string>();
-            parents.push_back(p.contains("parent") && p["parent"].is_string() ? p["parent"].get<std::string>() : "");
+            parents.push_back(p.contains("parent") && p["parent"].is_string() ? p["parent"].get<std::string>()
+                                                                              : "");
             rig->parts.push_back(std::move(part));
         }
         for (size_t i = 0; i < rig->parts.size(); ++i) {
             if (parents[i].empty()) continue;
             int pi = rig->Index(parents[i]);
             if (pi < 0 || pi == static_cast<int>(i)) {
-                Log::Warn("rig " + path + ": part " + rig->parts[i].name + " has an unknown parent " + parents[i]);
+                Log::Warn("rig " + path + ": part " + rig->parts[i].name + " has an unknown parent " +
+                          parents[i]);
             } else {
                 rig->parts[i].parent = pi;
             }
@@ -87,8 +90,9 @@ const Rig* LoadRig(std::string_view name) {
         };
         for (size_t i = 0; i < rig->parts.size(); ++i) visit(static_cast<int>(i));
         for (size_t i = 0; i < rig->parts.size(); ++i) rig->drawOrder.push_back(static_cast<int>(i));
-        std::stable_sort(rig->drawOrder.begin(), rig->drawOrder.end(),
-                         [&](int a, int b) { return rig->parts[static_cast<size_t>(a)].z < rig->parts[static_cast<size_t>(b)].z; });
+        std::stable_sort(rig->drawOrder.begin(), rig->drawOrder.end(), [&](int a, int b) {
+            return rig->parts[static_cast<size_t>(a)].z < rig->parts[static_cast<size_t>(b)].z;
+        });
     } else if (j) {
         Log::Warn("rig " + path + " has no \"parts\" array");
     }

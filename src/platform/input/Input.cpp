@@ -21,7 +21,8 @@ void Input::SetEnabled(bool enabled) {
     if (!enabled) {
         // A gesture in progress is abandoned: nothing clicks when input comes back.
         if (pressNode_ && pressNode_->button()) pressNode_->button()->pressed_ = false;
-        if (dragging_ && dragNode_ && dragNode_->scrollView()) dragNode_->scrollView()->EndDrag({position_, pressPos_, {}});
+        if (dragging_ && dragNode_ && dragNode_->scrollView())
+            dragNode_->scrollView()->EndDrag({position_, pressPos_, {}});
         pressNode_ = dragNode_ = nullptr;
         dragging_ = false;
         eligibleForClick_ = false;
@@ -56,53 +57,72 @@ Vec2 Input::WindowToLayout(float px, float py) const {
 
 void Input::InjectPointer(Phase phase, Vec2 position) {
     switch (phase) {
-        case Phase::Began: queue_.push_back({EvKind::Down, position}); break;
-        case Phase::Moved: queue_.push_back({EvKind::Move, position}); break;
-        case Phase::Ended: queue_.push_back({EvKind::Up, position}); break;
-        default: break;
+        case Phase::Began:
+            queue_.push_back({EvKind::Down, position});
+            break;
+        case Phase::Moved:
+            queue_.push_back({EvKind::Move, position});
+            break;
+        case Phase::Ended:
+            queue_.push_back({EvKind::Up, position});
+            break;
+        default:
+            break;
     }
 }
 
-void Input::InjectBack() { ++backQueued_; }
+void Input::InjectBack() {
+    ++backQueued_;
+}
 
 void Input::HandleEvent(const SDL_Event& e) {
     auto& eng = Engine::Get();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerId_ >= 0) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerId_ >= 0)
+                break;
             mouseDown_ = true;
-            queue_.push_back({EvKind::Down, WindowToLayout(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            queue_.push_back({EvKind::Down, WindowToLayout(static_cast<float>(e.button.x),
+                                                           static_cast<float>(e.button.y))});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || fingerId_ >= 0) break;
-            queue_.push_back({EvKind::Move, WindowToLayout(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            queue_.push_back({EvKind::Move, WindowToLayout(static_cast<float>(e.motion.x),
+                                                           static_cast<float>(e.motion.y))});
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             mouseDown_ = false;
-            queue_.push_back({EvKind::Up, WindowToLayout(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            queue_.push_back(
+                {EvKind::Up, WindowToLayout(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
             break;
         case SDL_FINGERDOWN:
             if (fingerId_ >= 0 || mouseDown_) break;
             fingerId_ = static_cast<int64_t>(e.tfinger.fingerId);
-            queue_.push_back({EvKind::Down, WindowToLayout(e.tfinger.x * static_cast<float>(eng.windowWidth()),
-                                                           e.tfinger.y * static_cast<float>(eng.windowHeight()))});
+            queue_.push_back(
+                {EvKind::Down, WindowToLayout(e.tfinger.x * static_cast<float>(eng.windowWidth()),
+                                              e.tfinger.y * static_cast<float>(eng.windowHeight()))});
             break;
         case SDL_FINGERMOTION:
             if (static_cast<int64_t>(e.tfinger.fingerId) != fingerId_) break;
-            queue_.push_back({EvKind::Move, WindowToLayout(e.tfinger.x * static_cast<float>(eng.windowWidth()),
-                                                           e.tfinger.y * static_cast<float>(eng.windowHeight()))});
+            queue_.push_back(
+                {EvKind::Move, WindowToLayout(e.tfinger.x * static_cast<float>(eng.windowWidth()),
+                                              e.tfinger.y * static_cast<float>(eng.windowHeight()))});
             break;
         case SDL_FINGERUP:
             if (static_cast<int64_t>(e.tfinger.fingerId) != fingerId_) break;
             fingerId_ = -1;
-            queue_.push_back({EvKind::Up, WindowToLayout(e.tfinger.x * static_cast<float>(eng.windowWidth()),
-                                                         e.tfinger.y * static_cast<float>(eng.windowHeight()))});
+            queue_.push_back(
+                {EvKind::Up, WindowToLayout(e.tfinger.x * static_cast<float>(eng.windowWidth()),
+                                            e.tfinger.y * static_cast<float>(eng.windowHeight()))});
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) ++backQueued_;
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                ++backQueued_;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -164,15 +184,16 @@ struct HitWalk {
         needInside = target || n->mask();
         if (needInside) {
             Vec2 local = m.Inverse().Apply(point);
-            inside = local.x >= rmin.x && local.x <= rmin.x + size.x && local.y >= rmin.y && local.y <= rmin.y + size.y;
+            inside = local.x >= rmin.x && local.x <= rmin.x + size.x && local.y >= rmin.y &&
+                     local.y <= rmin.y + size.y;
         }
         if (target && inside && (!clip || clip->Contains(point))) out->push_back(n);
         Rect childClip;
         const Rect* cc = clip;
         if (n->mask() && n->mask()->enabled()) {
             if (!inside) return;  // nothing under a mask can be hit outside it
-            Vec2 c[4] = {m.Apply(rmin), m.Apply({rmin.x + size.x, rmin.y}), m.Apply({rmin.x, rmin.y + size.y}),
-                         m.Apply(rmin + size)};
+            Vec2 c[4] = {m.Apply(rmin), m.Apply({rmin.x + size.x, rmin.y}),
+                         m.Apply({rmin.x, rmin.y + size.y}), m.Apply(rmin + size)};
             float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
             for (const Vec2& v : c) {
                 x0 = std::min(x0, v.x);
@@ -184,14 +205,15 @@ struct HitWalk {
             if (clip) childClip = Rect::Intersect(childClip, *clip);
             cc = &childClip;
         }
-        for (size_t i = 0; i < n->children().size(); ++i)
-            Visit(n->children()[i].get(), m, size, rmin, cc);
+        for (size_t i = 0; i < n->children().size(); ++i) Visit(n->children()[i].get(), m, size, rmin, cc);
     }
 };
 
 Node* PressTarget(Node* n) {
     for (; n; n = n->parent()) {
-        if ((n->button() && n->button()->enabled()) || (n->pointerHandler() && n->pointerHandler()->enabled())) return n;
+        if ((n->button() && n->button()->enabled()) ||
+            (n->pointerHandler() && n->pointerHandler()->enabled()))
+            return n;
     }
     return nullptr;
 }
@@ -199,7 +221,8 @@ Node* PressTarget(Node* n) {
 Node* DragTarget(Node* n) {
     for (; n; n = n->parent()) {
         if (n->scrollView() && n->scrollView()->enabled()) return n;
-        if (n->pointerHandler() && n->pointerHandler()->enabled() && n->pointerHandler()->handlesDrag()) return n;
+        if (n->pointerHandler() && n->pointerHandler()->enabled() && n->pointerHandler()->handlesDrag())
+            return n;
     }
     return nullptr;
 }
@@ -320,7 +343,8 @@ void Input::DispatchUiEvents() {
             auto fn = b->onClick;
             fn();
         }
-        if (PointerHandler* p = press->pointerHandler(); p && p->enabled() && p->onClick && !press->destroyed()) {
+        if (PointerHandler* p = press->pointerHandler();
+            p && p->enabled() && p->onClick && !press->destroyed()) {
             auto fn = p->onClick;
             fn(ev);
         }

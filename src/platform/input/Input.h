@@ -16,7 +16,7 @@ class ScrollView;
 class PointerHandler;
 
 class Input {
-public:
+  public:
     enum class Phase { None, Began, Moved, Stationary, Ended };
 
     /// Phase of the pointer in this frame.
@@ -62,7 +62,7 @@ public:
     /// Window pixel coordinates (y down) → layout units (y up).
     Vec2 WindowToLayout(float px, float py) const;
 
-private:
+  private:
     enum class EvKind : uint8_t { Down, Move, Up };
     struct Ev {
         EvKind kind;

@@ -25,14 +25,20 @@ Affine Camera::WorldToScreenMatrix() const {
     return {z, 0, 0, z, half.x - position.x * z, half.y - position.y * z};
 }
 
-Vec2 Camera::WorldToScreen(Vec2 world) const { return (world - position) * zoom() + Engine::Get().screenSize() * 0.5f; }
+Vec2 Camera::WorldToScreen(Vec2 world) const {
+    return (world - position) * zoom() + Engine::Get().screenSize() * 0.5f;
+}
 
 Vec2 Camera::ScreenToWorld(Vec2 screen) const {
     return (screen - Engine::Get().screenSize() * 0.5f) / zoom() + position;
 }
 
-Vec2 Camera::WorldToViewport(Vec2 world) const { return WorldToScreen(world) / Engine::Get().screenSize(); }
+Vec2 Camera::WorldToViewport(Vec2 world) const {
+    return WorldToScreen(world) / Engine::Get().screenSize();
+}
 
-Vec2 Camera::ViewportToWorld(Vec2 viewport) const { return ScreenToWorld(viewport * Engine::Get().screenSize()); }
+Vec2 Camera::ViewportToWorld(Vec2 viewport) const {
+    return ScreenToWorld(viewport * Engine::Get().screenSize());
+}
 
 }  // namespace qv

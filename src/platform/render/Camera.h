@@ -9,7 +9,7 @@ namespace qv {
 /// through this camera. `orthoSize` is half the visible height in world units; the screen is the
 /// window in layout units (y up, (0, 0) bottom-left), the viewport is the screen in fractions 0..1.
 class Camera : public Component {
-public:
+  public:
     Vec2 position;
     float orthoSize = 640;
 
@@ -23,7 +23,7 @@ public:
     /// World → screen layout units as a transform.
     Affine WorldToScreenMatrix() const;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 };

@@ -26,9 +26,13 @@ unsigned g_nextGeneration = 1;
 SdlRenderer* g_live = nullptr;
 unsigned g_liveGeneration = 0;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
-SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(const Color& c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 /// Half-size copy with a 2×2 box filter weighted by alpha, so transparent pixels do not darken edges.
 SDL_Surface* HalfSurface(SDL_Surface* s) {
@@ -40,8 +44,10 @@ SDL_Surface* HalfSurface(SDL_Surface* s) {
     for (int y = 0; y < h; ++y) {
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(d->pixels) + y * d->pitch);
         int y0 = std::min(2 * y, s->h - 1), y1 = std::min(2 * y + 1, s->h - 1);
-        const Uint32* r0 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y0 * s->pitch);
-        const Uint32* r1 = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y1 * s->pitch);
+        const Uint32* r0 =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y0 * s->pitch);
+        const Uint32* r1 =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y1 * s->pitch);
         for (int x = 0; x < w; ++x) {
             int x0 = std::min(2 * x, s->w - 1), x1 = std::min(2 * x + 1, s->w - 1);
             Uint32 px[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
@@ -75,9 +81,10 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s, bool linear) {
 
 // --- creation -----------------------------------------------------------------------------------------
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title, int width, int height, bool vsync) {
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE);
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title, int width, int height,
+                                                       bool vsync) {
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, SDL_WINDOW_RESIZABLE);
     if (!w) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -246,8 +253,10 @@ void SdlRenderer::ApplyClip(const Clip& c) {
         return;
     currentClip_ = c;
     if (!c.on) {
-        if (soft_) raster_.ClearClip();
-        else SDL_RenderSetClipRect(renderer_, nullptr);
+        if (soft_)
+            raster_.ClearClip();
+        else
+            SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     int x0 = static_cast<int>(std::floor(c.x0)), y0 = static_cast<int>(std::floor(c.y0));
@@ -276,12 +285,14 @@ void SdlRenderer::Quad(const Tex& tex, const Rect& src, const Rect& local, const
     ++stats_.draws;
     if (soft_) {
         Vec2 poly[4] = {m.Apply({local.x, local.y}), m.Apply({local.x + local.w, local.y}),
-                        m.Apply({local.x + local.w, local.y + local.h}), m.Apply({local.x, local.y + local.h})};
+                        m.Apply({local.x + local.w, local.y + local.h}),
+                        m.Apply({local.x, local.y + local.h})};
         if (!tex.soft) {
             raster_.Polygon(nullptr, {}, poly, 4, c, 0, 0, 0, 0);
             return;
         }
-        raster_.Polygon(tex.soft, TexelFromPixel(src, local, m), poly, 4, c, src.x, src.y, src.x + src.w, src.y + src.h);
+        raster_.Polygon(tex.soft, TexelFromPixel(src, local, m), poly, 4, c, src.x, src.y, src.x + src.w,
+                        src.y + src.h);
         return;
     }
     bool axis = m.b == 0 && m.c == 0 && m.a > 0 && m.d < 0;
@@ -295,7 +306,8 @@ void SdlRenderer::Quad(const Tex& tex, const Rect& src, const Rect& local, const
         }
         SDL_SetTextureColorMod(tex.sdl, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex.sdl, col.a);
-        SDL_SetTextureBlendMode(tex.sdl, tex.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex.sdl,
+                                tex.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_Rect sr{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                     static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
         if (sr.w <= 0 || sr.h <= 0) return;
@@ -349,7 +361,8 @@ void SdlRenderer::Radial(const Tex& tex, const Rect& src, const Rect& local, con
     float offs[6];
     int n = 0;
     offs[n++] = 0;
-    const float corners[4] = {std::atan2(hy, hx), std::atan2(hy, -hx), std::atan2(-hy, -hx), std::atan2(-hy, hx)};
+    const float corners[4] = {std::atan2(hy, hx), std::atan2(hy, -hx), std::atan2(-hy, -hx),
+                              std::atan2(-hy, hx)};
     for (float ca : corners) {
         float off = std::fmod((ca - start) * dir, 2 * kPi);
         if (off < 0) off += 2 * kPi;
@@ -370,7 +383,8 @@ void SdlRenderer::Radial(const Tex& tex, const Rect& src, const Rect& local, con
         }
         return;
     }
-    float tu = tex.w > 0 ? 1.0f / static_cast<float>(tex.w) : 1, tv = tex.h > 0 ? 1.0f / static_cast<float>(tex.h) : 1;
+    float tu = tex.w > 0 ? 1.0f / static_cast<float>(tex.w) : 1,
+          tv = tex.h > 0 ? 1.0f / static_cast<float>(tex.h) : 1;
     auto vertex = [&](Vec2 p) {
         float fx = (p.x - local.x) / local.w, fy = (p.y - local.y) / local.h;
         Vec2 sp = m.Apply(p);
@@ -413,7 +427,8 @@ void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float 
     if (!sp->texture) return;
     float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
     Rect rect = rectIn;
-    Rect src{static_cast<float>(sp->x), static_cast<float>(sp->y), static_cast<float>(sp->w), static_cast<float>(sp->h)};
+    Rect src{static_cast<float>(sp->x), static_cast<float>(sp->y), static_cast<float>(sp->w),
+             static_cast<float>(sp->h)};
     if (src.w <= 0 || src.h <= 0 || rect.w <= 0 || rect.h <= 0) return;
     if (img->preserveAspect && img->type != Image::Type::Sliced) {
         float ar = src.w / src.h;
@@ -440,7 +455,9 @@ void SdlRenderer::DrawImage(Node* n, const Affine& m, const Rect& rectIn, float 
     auto scaled = [k](Rect r) { return Rect{r.x * k, r.y * k, r.w * k, r.h * k}; };
 
     switch (img->type) {
-        case Image::Type::Simple: Quad(tex, scaled(src), rect, m, c); break;
+        case Image::Type::Simple:
+            Quad(tex, scaled(src), rect, m, c);
+            break;
         case Image::Type::Sliced: {
             std::array<float, 4> b = img->slice;
             if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0) b = sp->border;
@@ -541,7 +558,8 @@ void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float ma
 
     c.soft = soft_;
     auto compose = [&](TTF_Font* f, int pad) -> void* {
-        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, W + 2 * pad, H + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* dst =
+            SDL_CreateRGBSurfaceWithFormat(0, W + 2 * pad, H + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!dst) return nullptr;
         // White with zero alpha: blending white glyphs onto it keeps the colour white at the edges.
         SDL_FillRect(dst, nullptr, 0x00FFFFFFu);
@@ -592,19 +610,21 @@ SdlRenderer::Tex SdlRenderer::TextTex(void* p, bool soft, int w, int h) {
     return t;
 }
 
-void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alpha, float unitPx, const Clip& clip) {
+void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alpha, float unitPx,
+                           const Clip& clip) {
     Text* t = n->text();
     if (t->text().empty()) return;
     Color fillColor = t->color * Color{n->color.r, n->color.g, n->color.b, 1};
     fillColor.a *= alpha;
     if (fillColor.a <= 0.002f) return;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * unitPx)));
-    int outlinePx = t->outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t->outlineWidth * unitPx))) : 0;
+    int outlinePx =
+        t->outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t->outlineWidth * unitPx))) : 0;
     int wrapPx = t->wrap ? static_cast<int>(std::floor(rect.w * unitPx)) : 0;
     if (wrapPx < 0) wrapPx = 0;
     Text::Cache& c = t->cache;
-    if (c.generation != generation_ || c.version != t->version() || c.pixelSize != px || c.outlinePx != outlinePx ||
-        c.wrapPx != wrapPx || c.alignH != static_cast<int>(t->align) % 3) {
+    if (c.generation != generation_ || c.version != t->version() || c.pixelSize != px ||
+        c.outlinePx != outlinePx || c.wrapPx != wrapPx || c.alignH != static_cast<int>(t->align) % 3) {
         BuildText(*t, px, outlinePx, wrapPx, rect.w * unitPx, rect.h * unitPx);
     }
     if (!c.fill) return;
@@ -631,11 +651,11 @@ void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alp
         oc.a *= alpha * t->color.a;
         float o = static_cast<float>(c.outlinePx) / unitPx;
         Rect orc{x - o, y - o, static_cast<float>(c.ow) / unitPx, static_cast<float>(c.oh) / unitPx};
-        Quad(TextTex(c.outline, c.soft, c.ow, c.oh), {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)}, orc, m,
-             oc);
+        Quad(TextTex(c.outline, c.soft, c.ow, c.oh),
+             {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)}, orc, m, oc);
     }
-    Quad(TextTex(c.fill, c.soft, c.w, c.h), {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, {x, y, w, h}, m,
-         fillColor);
+    Quad(TextTex(c.fill, c.soft, c.w, c.h), {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)},
+         {x, y, w, h}, m, fillColor);
 }
 
 // --- the walk -----------------------------------------------------------------------------------------
@@ -671,7 +691,8 @@ void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2
     }
     if (hasOwn) {
         float cx0 = clip.on ? clip.x0 : 0, cy0 = clip.on ? clip.y0 : 0;
-        float cx1 = clip.on ? clip.x1 : static_cast<float>(outW_), cy1 = clip.on ? clip.y1 : static_cast<float>(outH_);
+        float cx1 = clip.on ? clip.x1 : static_cast<float>(outW_),
+              cy1 = clip.on ? clip.y1 : static_cast<float>(outH_);
         // Text may spill out of its rectangle, so only images are culled by their box.
         bool visible = bx1 >= cx0 && bx0 <= cx1 && by1 >= cy0 && by0 <= cy1;
         if (img && img->enabled() && (!mask || mask->showGraphic) && visible) {

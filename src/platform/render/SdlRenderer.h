@@ -23,9 +23,10 @@ struct TextureData;
 struct Sprite;
 
 class SdlRenderer {
-public:
+  public:
     /// A resizable window with an accelerated renderer, or a software one when that fails.
-    static std::unique_ptr<SdlRenderer> CreateWindow(const std::string& title, int width, int height, bool vsync);
+    static std::unique_ptr<SdlRenderer> CreateWindow(const std::string& title, int width, int height,
+                                                     bool vsync);
     /// A software renderer drawing into a surface of that size.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height);
     ~SdlRenderer();
@@ -44,14 +45,14 @@ public:
     static void ReleaseTextCache(Text::Cache& cache);
 
     struct Stats {
-        int draws = 0;        ///< textured draws in the last Draw
-        int textBuilds = 0;   ///< texts rasterised in the last Draw
-        int nodes = 0;        ///< nodes visited
-        long pixels = 0;      ///< pixels written by the rasteriser
+        int draws = 0;       ///< textured draws in the last Draw
+        int textBuilds = 0;  ///< texts rasterised in the last Draw
+        int nodes = 0;       ///< nodes visited
+        long pixels = 0;     ///< pixels written by the rasteriser
     };
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     SdlRenderer() = default;
     struct Clip {
         bool on = false;
@@ -72,8 +73,8 @@ private:
     Tex TextureFor(TextureData& td, bool half);
     /// A textured (or plain, when !tex.valid()) quad: `src` in texture pixels, `local` in node units.
     void Quad(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c);
-    void Radial(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c, float amount,
-                int origin, bool clockwise);
+    void Radial(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c,
+                float amount, int origin, bool clockwise);
     static Tex TextTex(void* p, bool soft, int w, int h);
     /// The rasteriser's pixel → texel map for `src` shown on `local` under `m`.
     static Affine TexelFromPixel(const Rect& src, const Rect& local, const Affine& m);

@@ -115,12 +115,13 @@ void Span(uint32_t* out, int xs, int xe, int64_t u, int64_t v, int64_t du, int64
     int x = xs;
 #if defined(__SSE2__)
     if constexpr (M != Mode::Copy) {
-        const __m128i tint = _mm_set_epi16(static_cast<short>(a8), static_cast<short>(r8), static_cast<short>(g8),
-                                           static_cast<short>(b8), static_cast<short>(a8), static_cast<short>(r8),
-                                           static_cast<short>(g8), static_cast<short>(b8));
+        const __m128i tint = _mm_set_epi16(
+            static_cast<short>(a8), static_cast<short>(r8), static_cast<short>(g8), static_cast<short>(b8),
+            static_cast<short>(a8), static_cast<short>(r8), static_cast<short>(g8), static_cast<short>(b8));
         for (; x + 4 <= xe; x += 4) {
             uint32_t t0 = fetch(), t1 = fetch(), t2 = fetch(), t3 = fetch();
-            __m128i sv = _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2), static_cast<int>(t1), static_cast<int>(t0));
+            __m128i sv = _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2), static_cast<int>(t1),
+                                       static_cast<int>(t0));
             __m128i dv4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Shade4<M>(sv, dv4, tint));
         }
@@ -131,14 +132,19 @@ void Span(uint32_t* out, int xs, int xe, int64_t u, int64_t v, int64_t du, int64
 
 using SpanFn = void (*)(uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, const SpanArgs&);
 
-inline int64_t Fixed(double v) { return static_cast<int64_t>(std::floor(v * 65536.0 + 0.5)); }
-
+/// Nearest 16.16 fixed point; the offset makes the truncating conversion a floor without a libm call.
+inline int64_t Fixed(double v) {
+    constexpr double kOffset = 1099511627776.0;  // 2^40
+    return static_cast<int64_t>(v * 65536.0 + 0.5 + kOffset) - static_cast<int64_t>(kOffset);
+}
 
 }  // namespace
 
 std::unique_ptr<SoftImage> SoftImage::FromSurface(SDL_Surface* s) {
     if (!s) return nullptr;
-    SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!conv) return nullptr;
     auto img = std::make_unique<SoftImage>();
     img->w = conv->w;
@@ -147,7 +153,8 @@ std::unique_ptr<SoftImage> SoftImage::FromSurface(SDL_Surface* s) {
     img->opaque = true;
     SDL_LockSurface(conv);
     for (int y = 0; y < img->h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
         uint32_t* out = &img->px[static_cast<size_t>(y) * static_cast<size_t>(img->w)];
         for (int x = 0; x < img->w; ++x) {
             uint32_t p = row[x];
@@ -181,8 +188,10 @@ const SoftImage* SoftImage::Level(int n) const {
         int y0 = std::min(2 * y, prev->h - 1), y1 = std::min(2 * y + 1, prev->h - 1);
         for (int x = 0; x < next->w; ++x) {
             int x0 = std::min(2 * x, prev->w - 1), x1 = std::min(2 * x + 1, prev->w - 1);
-            uint32_t q[4] = {prev->px[static_cast<size_t>(y0 * prev->w + x0)], prev->px[static_cast<size_t>(y0 * prev->w + x1)],
-                             prev->px[static_cast<size_t>(y1 * prev->w + x0)], prev->px[static_cast<size_t>(y1 * prev->w + x1)]};
+            uint32_t q[4] = {prev->px[static_cast<size_t>(y0 * prev->w + x0)],
+                             prev->px[static_cast<size_t>(y0 * prev->w + x1)],
+                             prev->px[static_cast<size_t>(y1 * prev->w + x0)],
+                             prev->px[static_cast<size_t>(y1 * prev->w + x1)]};
             uint32_t a = 0, r = 0, g = 0, b = 0;
             for (uint32_t p : q) {
                 a += p >> 24;
@@ -190,7 +199,8 @@ const SoftImage* SoftImage::Level(int n) const {
                 g += (p >> 8) & 0xFF;
                 b += p & 0xFF;
             }
-            next->px[static_cast<size_t>(y * next->w + x)] = ((a + 2) / 4 << 24) | ((r + 2) / 4 << 16) | ((g + 2) / 4 << 8) | ((b + 2) / 4);
+            next->px[static_cast<size_t>(y * next->w + x)] =
+                ((a + 2) / 4 << 24) | ((r + 2) / 4 << 16) | ((g + 2) / 4 << 8) | ((b + 2) / 4);
         }
     }
     levels_.push_back(std::move(next));
@@ -223,8 +233,8 @@ void SoftRaster::Clear(uint32_t argb) {
     for (int y = 0; y < h_; ++y) std::fill_n(px_ + static_cast<ptrdiff_t>(y) * pitch_, w_, argb);
 }
 
-void SoftRaster::Polygon(const SoftImage* img, const Affine& tfp, const Vec2* poly, int n, const Color& tint, float sx0,
-                         float sy0, float sx1, float sy1) {
+void SoftRaster::Polygon(const SoftImage* img, const Affine& tfp, const Vec2* poly, int n, const Color& tint,
+                         float sx0, float sy0, float sx1, float sy1) {
     if (n < 3 || cx1_ <= cx0_ || cy1_ <= cy0_) return;
     float ta = Clamp01(tint.a);
     uint32_t a8 = static_cast<uint32_t>(std::lround(ta * 255));
@@ -280,9 +290,12 @@ void SoftRaster::Polygon(const SoftImage* img, const Affine& tfp, const Vec2* po
     SpanFn span = nullptr;
     if (lvl) {
         bool rotated = dv != 0;
-        if (opaqueCopy) span = rotated ? &Span<Mode::Copy, true> : &Span<Mode::Copy, false>;
-        else if (plainTint) span = rotated ? &Span<Mode::Blend, true> : &Span<Mode::Blend, false>;
-        else span = rotated ? &Span<Mode::Tinted, true> : &Span<Mode::Tinted, false>;
+        if (opaqueCopy)
+            span = rotated ? &Span<Mode::Copy, true> : &Span<Mode::Copy, false>;
+        else if (plainTint)
+            span = rotated ? &Span<Mode::Blend, true> : &Span<Mode::Blend, false>;
+        else
+            span = rotated ? &Span<Mode::Tinted, true> : &Span<Mode::Tinted, false>;
     }
 
     // Edge slopes once per polygon; rows then need one multiply per edge.
@@ -305,17 +318,28 @@ void SoftRaster::Polygon(const SoftImage* img, const Affine& tfp, const Vec2* po
             xr = std::max(xr, x);
         }
         if (xr < xl) continue;
-        int xs = std::max(cx0_, static_cast<int>(std::ceil(xl - 0.5f)));
-        int xe = std::min(cx1_, static_cast<int>(std::ceil(xr - 0.5f)));
+        // First and last pixel whose centre lies inside; the clip keeps the values in a safe range.
+        xl = std::max(xl, static_cast<float>(cx0_) - 1);
+        xr = std::min(xr, static_cast<float>(cx1_) + 1);
+        int xs = std::max(cx0_, 1000000 - static_cast<int>(1e6 - (static_cast<double>(xl) - 0.5)));
+        int xe = std::min(cx1_, 1000000 - static_cast<int>(1e6 - (static_cast<double>(xr) - 0.5)));
         if (xe <= xs) continue;
         uint32_t* out = px_ + static_cast<ptrdiff_t>(y) * pitch_;
         pixelsDrawn += xe - xs;
         if (!lvl) {
             if (a8 == 255) {
                 std::fill(out + xs, out + xe, solid);
-            } else {
-                for (int x = xs; x < xe; ++x) out[x] = Over(solid, out[x]);
+                continue;
             }
+            int x = xs;
+#if defined(__SSE2__)
+            const __m128i sv = _mm_set1_epi32(static_cast<int>(solid));
+            for (; x + 4 <= xe; x += 4) {
+                __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Shade4<Mode::Blend>(sv, d, sv));
+            }
+#endif
+            for (; x < xe; ++x) out[x] = Over(solid, out[x]);
             continue;
         }
         double xc = static_cast<double>(xs) + 0.5;

@@ -82,7 +82,8 @@ void LayoutText(TTF_Font* font, std::string_view text, int wrapPx, float lineSpa
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
-        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view para =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
         WrapParagraph(font, para, wrapPx, out);
         if (nl == std::string_view::npos) break;

@@ -87,8 +87,8 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
         if (h[i] != sig[i]) return false;
     if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
     auto be = [&](int o) {
-        return static_cast<int>((uint32_t{h[o]} << 24) | (uint32_t{h[o + 1]} << 16) | (uint32_t{h[o + 2]} << 8) |
-                                uint32_t{h[o + 3]});
+        return static_cast<int>((uint32_t{h[o]} << 24) | (uint32_t{h[o + 1]} << 16) |
+                                (uint32_t{h[o + 2]} << 8) | uint32_t{h[o + 3]});
     };
     width = be(16);
     height = be(20);
@@ -125,7 +125,8 @@ bool TextureData::Decode() {
     opaque = true;
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h && opaque; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
         for (int x = 0; x < conv->w; ++x) {
             if ((row[x] >> 24) != 0xFF) {
                 opaque = false;
@@ -172,7 +173,8 @@ bool Font::Covers(std::string_view utf8) const {
             extra = 1;
         }
         ++i;
-        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
         if (cp < 0x80) continue;  // every face has ASCII
         if (!TTF_GlyphIsProvided32(ttf, cp)) return false;
     }
@@ -192,7 +194,9 @@ void Resources::SetRoot(std::filesystem::path root) {
     S().root = std::move(root);
 }
 
-const std::filesystem::path& Resources::Root() { return S().root; }
+const std::filesystem::path& Resources::Root() {
+    return S().root;
+}
 
 std::filesystem::path Resources::FilePath(std::string_view path, std::string_view ext) {
     std::string rel(path);
@@ -232,7 +236,8 @@ const nlohmann::ordered_json* Resources::GetJson(std::string_view path) {
     if (auto text = ReadFile(FilePath(path, ".json"))) {
         auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
         if (j.is_discarded()) {
-            Log::Once("badjson:" + key, "cannot parse " + FilePath(path, ".json").string() + ": invalid JSON");
+            Log::Once("badjson:" + key,
+                      "cannot parse " + FilePath(path, ".json").string() + ": invalid JSON");
         } else {
             parsed = std::make_unique<nlohmann::ordered_json>(std::move(j));
         }
@@ -247,7 +252,8 @@ const nlohmann::ordered_json* Resources::GetJson(std::string_view path) {
 const nlohmann::ordered_json* Resources::GetTemplate(std::string_view path) {
     const nlohmann::ordered_json* j = GetJson(path);
     if (j && !j->is_object()) {
-        Log::Once("badtemplate:" + std::string(path), "template " + std::string(path) + " is not a JSON object");
+        Log::Once("badtemplate:" + std::string(path),
+                  "template " + std::string(path) + " is not a JSON object");
         return nullptr;
     }
     return j;
@@ -300,7 +306,8 @@ SpriteSheet* Resources::GetSheet(std::string_view path) {
                 if (f.contains("pivot") && f["pivot"].is_array() && f["pivot"].size() == 2)
                     sp->pivot = {f["pivot"][0].get<float>(), f["pivot"][1].get<float>()};
                 if (f.contains("border") && f["border"].is_array() && f["border"].size() == 4)
-                    for (int i = 0; i < 4; ++i) sp->border[static_cast<size_t>(i)] = f["border"][static_cast<size_t>(i)].get<float>();
+                    for (int i = 0; i < 4; ++i)
+                        sp->border[static_cast<size_t>(i)] = f["border"][static_cast<size_t>(i)].get<float>();
                 sheet->byName[sp->name] = sp.get();
                 sheet->frames.push_back(std::move(sp));
             }
@@ -383,7 +390,8 @@ Font* Resources::GetFont(std::string_view path, int size) {
                 font->size = size;
                 font->ttf = ttf;
             } else {
-                Log::Once("fontopen:" + file.string(), "cannot open font " + file.string() + ": " + TTF_GetError());
+                Log::Once("fontopen:" + file.string(),
+                          "cannot open font " + file.string() + ": " + TTF_GetError());
             }
         }
         if (!font) LogMissing(path, "no font file; text is not drawn");
@@ -393,7 +401,9 @@ Font* Resources::GetFont(std::string_view path, int size) {
     return raw;
 }
 
-Font* Resources::GetFallbackFont(int size) { return GetFont("Fonts/korean", size); }
+Font* Resources::GetFallbackFont(int size) {
+    return GetFont("Fonts/korean", size);
+}
 
 void Resources::ForEachTexture(void (*fn)(TextureData&)) {
     for (auto& [k, t] : S().textures) fn(*t);

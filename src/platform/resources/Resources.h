@@ -1,5 +1,4 @@
-// Resources by path ("Data/lands", "Images/UI/panel", "Sprite/Sheet#frame", "Fonts/english", "Prefab/..."),
-// loaded on first use and cached; a missing one is logged once and yields nullptr or nothing.
+// Resources by path ("Data/..", "Images/..", "Sprite/Sheet#frame", "Fonts/..", "Prefab/.."), cached.
 #pragma once
 #include <array>
 #include <filesystem>
@@ -32,7 +31,7 @@ struct TextureData {
     SDL_Texture* half = nullptr;     ///< a box-filtered half-size copy for 2x art drawn at 1x
     unsigned generation = 0;
     bool decodeFailed = false;
-    bool opaque = false;  ///< every pixel has alpha 255: drawn without blending
+    bool opaque = false;              ///< every pixel has alpha 255: drawn without blending
     std::unique_ptr<SoftImage> soft;  ///< the pixels for the software rasteriser (offscreen backend)
     TextureData();
     ~TextureData();
@@ -49,7 +48,9 @@ struct Sprite {
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 2;
     std::array<float, 4> border{0, 0, 0, 0};  ///< 9-slice borders in pixels: left, top, right, bottom
-    Vec2 size() const { return {static_cast<float>(w) / pixelsPerUnit, static_cast<float>(h) / pixelsPerUnit}; }
+    Vec2 size() const {
+        return {static_cast<float>(w) / pixelsPerUnit, static_cast<float>(h) / pixelsPerUnit};
+    }
 };
 
 /// A PNG with named frames ("Sprite/<Sheet>.json").
@@ -76,7 +77,7 @@ struct Font {
 };
 
 class Resources {
-public:
+  public:
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
 

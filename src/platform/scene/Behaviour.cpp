@@ -20,10 +20,16 @@ RoutineHandle Behaviour::StartRoutine(Routine r) {
     return Engine::Get().routines().Start(this, std::move(r));
 }
 
-void Behaviour::StopRoutine(RoutineHandle h) { Engine::Get().routines().Stop(this, h); }
+void Behaviour::StopRoutine(RoutineHandle h) {
+    Engine::Get().routines().Stop(this, h);
+}
 
-void Behaviour::StopAllRoutines() { Engine::Get().routines().StopAll(this); }
+void Behaviour::StopAllRoutines() {
+    Engine::Get().routines().StopAll(this);
+}
 
-bool Behaviour::IsRoutineRunning(RoutineHandle h) const { return Engine::Get().routines().IsRunning(h); }
+bool Behaviour::IsRoutineRunning(RoutineHandle h) const {
+    return Engine::Get().routines().IsRunning(h);
+}
 
 }  // namespace qv

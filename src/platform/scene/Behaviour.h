@@ -1,4 +1,4 @@
-// Behaviour: the base of game classes on nodes; owns its routines, which end with it or when its node is hidden.
+// Behaviour: the base of game classes on nodes; owns its routines, which end with it or when it is hidden.
 #pragma once
 #include "platform/scene/Component.h"
 #include "platform/time/Routine.h"
@@ -6,7 +6,7 @@
 namespace qv {
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
     /// Runs `r` up to its first wait now and resumes it every frame after that. A behaviour that
     /// is not active and enabled starts nothing (logged), as its routines could never run.
@@ -15,10 +15,10 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle h) const;
 
-protected:
+  protected:
     void OnDeactivated() override { StopAllRoutines(); }
 
-private:
+  private:
     friend class RoutineScheduler;
     int routineCount_ = 0;
 };

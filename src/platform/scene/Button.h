@@ -7,7 +7,7 @@
 namespace qv {
 
 class Button : public Component {
-public:
+  public:
     enum class Transition { None, Scale };
     std::function<void()> onClick;
     bool interactable = true;
@@ -17,12 +17,12 @@ public:
 
     ~Button() override;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
     void OnDeactivated() override { pressed_ = false; }
 
-private:
+  private:
     friend class Input;
     bool pressed_ = false;
 };

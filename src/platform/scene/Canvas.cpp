@@ -16,7 +16,9 @@ void Canvas::OnAttached() {
     Engine::Get().RegisterCanvas(this);
 }
 
-float Canvas::scale() const { return Engine::Get().CanvasScale(match); }
+float Canvas::scale() const {
+    return Engine::Get().CanvasScale(match);
+}
 
 Vec2 Canvas::size() const {
     float s = scale();

@@ -10,7 +10,7 @@ class Camera;
 /// Put on a child of a scene root to make a UI canvas. The canvas rectangle is the whole window
 /// in layout units: matching width gives 720 units across, matching height 1280 units up.
 class Canvas : public Component {
-public:
+  public:
     enum class Match { Width, Height };
     Match match = Match::Width;
     int sortOrder = 0;  ///< kept for the game; layers draw in scene root order
@@ -22,7 +22,7 @@ public:
     /// The canvas rectangle size in layout units.
     Vec2 size() const;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 };

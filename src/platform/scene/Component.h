@@ -8,7 +8,7 @@ class Node;
 /// A component lives on exactly one node and dies with it. The frame loop calls Update while the
 /// node is active in the hierarchy and the component is enabled.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -34,7 +34,7 @@ public:
     /// Enabled and on a node that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-protected:
+  protected:
     /// The engine's own components that have nothing to do per frame answer false, so the frame
     /// loop never visits them.
     virtual bool WantsUpdate() const { return true; }
@@ -43,7 +43,7 @@ protected:
     /// Stop-work hook that runs after OnDisable (behaviours stop their routines here).
     virtual void OnDeactivated() {}
 
-private:
+  private:
     friend class Node;
     friend class Engine;
     Node* node_ = nullptr;

@@ -12,7 +12,7 @@ namespace qv {
 struct Sprite;
 
 class Image : public Component {
-public:
+  public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -41,11 +41,11 @@ public:
 
     ~Image() override;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 
-private:
+  private:
     std::string spritePath_;
 };
 

@@ -5,12 +5,12 @@
 namespace qv {
 
 class Mask : public Component {
-public:
+  public:
     /// Draw the node's own image too (off: the mask only clips).
     bool showGraphic = true;
     ~Mask() override;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 };

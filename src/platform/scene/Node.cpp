@@ -26,7 +26,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && node_ && node_->activeInHierarchy();
+}
 
 Node::Node(std::string n) : name(std::move(n)) {}
 
@@ -131,7 +133,8 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
         return;
     }
     if (!newParent) {
-        Log::Warn("SetParent(nullptr) ignored for " + Path() + ": a node always has a parent or is a scene root");
+        Log::Warn("SetParent(nullptr) ignored for " + Path() +
+                  ": a node always has a parent or is a scene root");
         return;
     }
     if (newParent->IsDescendantOf(this)) {
@@ -171,8 +174,12 @@ void Node::SetSiblingIndex(int index) {
     sib.insert(sib.begin() + to, std::move(self));
 }
 
-void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 int Node::siblingIndex() const {
     const std::vector<std::unique_ptr<Node>>* list = nullptr;
@@ -302,7 +309,9 @@ Affine Node::LocalMatrixAt(Vec2 localPos) const {
     return Affine::TRS(localPos, rotation, localScale);
 }
 
-Affine Node::LocalMatrix() const { return LocalMatrixAt(localPosition()); }
+Affine Node::LocalMatrix() const {
+    return LocalMatrixAt(localPosition());
+}
 
 Affine Node::LocalToLayer() const {
     Affine m = LocalMatrix();

@@ -26,7 +26,7 @@ class Animator;
 /// rectangle, `pivot` a fraction of the node's own, `anchoredPosition` the pivot's offset from the
 /// anchor reference point and `sizeDelta` the size beyond the anchor span. y grows upwards.
 class Node {
-public:
+  public:
     explicit Node(std::string name = "Node");
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -158,7 +158,7 @@ public:
     /// tweens costs nothing).
     int boundTweens = 0;
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Image;

@@ -1,4 +1,4 @@
-// Pointer callbacks on any node: down, up, click, drag begin / drag / drag end (the UI event pass calls them).
+// Pointer callbacks on any node: down, up, click, drag begin / drag / drag end (from the UI event pass).
 #pragma once
 #include <functional>
 
@@ -18,14 +18,14 @@ struct PointerEvent {
 /// the press; a drag starts once the pointer has moved `kDragThreshold` units and then goes to the
 /// nearest handler with drag callbacks. A drag cancels the click.
 class PointerHandler : public Component {
-public:
+  public:
     std::function<void(const PointerEvent&)> onPointerDown, onPointerUp, onClick;
     std::function<void(const PointerEvent&)> onBeginDrag, onDrag, onEndDrag;
 
     bool handlesDrag() const { return onBeginDrag || onDrag || onEndDrag; }
     ~PointerHandler() override;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 };

@@ -3,7 +3,9 @@
 
 namespace qv {
 
-Scene::~Scene() { ClearNow(); }
+Scene::~Scene() {
+    ClearNow();
+}
 
 Node* Scene::AddRoot(std::string name) {
     auto root = std::make_unique<Node>(std::move(name));

@@ -10,7 +10,7 @@
 namespace qv {
 
 class Scene {
-public:
+  public:
     Scene() = default;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -30,7 +30,7 @@ public:
     void ClearNow();
     const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
 
-private:
+  private:
     friend class Node;
     std::unique_ptr<Node> DetachRoot(Node* root);
     std::vector<std::unique_ptr<Node>> roots_;

@@ -11,7 +11,7 @@ namespace qv {
 class Node;
 
 class ScrollView : public Component {
-public:
+  public:
     enum class Movement { Unrestricted, Clamped };
 
     Node* content = nullptr;   ///< the node that moves (usually a child of the viewport)
@@ -42,10 +42,10 @@ public:
 
     ~ScrollView() override;
 
-protected:
+  protected:
     void OnAttached() override;
 
-private:
+  private:
     /// Content and viewport bounds in the content's parent space.
     bool Bounds(Rect& contentRect, Rect& viewRect) const;
     /// Moves the content by `delta` (parent space) and clamps; returns the move applied.

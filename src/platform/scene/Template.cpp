@@ -18,7 +18,8 @@ namespace qv {
 
 namespace detail {
 void LogMissingField(const Node* root, std::string_view path, const char* what) {
-    std::string msg = "missing field " + std::string(path) + " in " + (root ? root->name : std::string("<null>"));
+    std::string msg =
+        "missing field " + std::string(path) + " in " + (root ? root->name : std::string("<null>"));
     if (what) msg += std::string(" (no ") + what + " component)";
     Log::Warn(msg);
 }
@@ -34,7 +35,8 @@ struct Builder {
     int depth = 0;
 
     void Bad(std::string_view member, std::string_view why) const {
-        Log::Warn("template " + source + ": member \"" + std::string(member) + "\" " + std::string(why) + "; ignored");
+        Log::Warn("template " + source + ": member \"" + std::string(member) + "\" " + std::string(why) +
+                  "; ignored");
     }
 
     bool Vec(const J& j, const char* key, Vec2& out) const {
@@ -97,24 +99,33 @@ struct Builder {
         if (Str(j, "sprite", s)) img->SetSprite(s);
         Col(j, "color", img->color);
         if (Str(j, "type", s)) {
-            if (s == "simple") img->type = Image::Type::Simple;
-            else if (s == "sliced") img->type = Image::Type::Sliced;
-            else if (s == "filled") img->type = Image::Type::Filled;
-            else Bad("image.type", "is not simple, sliced or filled");
+            if (s == "simple")
+                img->type = Image::Type::Simple;
+            else if (s == "sliced")
+                img->type = Image::Type::Sliced;
+            else if (s == "filled")
+                img->type = Image::Type::Filled;
+            else
+                Bad("image.type", "is not simple, sliced or filled");
         }
         auto sl = j.find("slice");
         if (sl != j.end()) {
             if (sl->is_array() && sl->size() == 4) {
-                for (size_t i = 0; i < 4; ++i) img->slice[i] = (*sl)[i].is_number() ? (*sl)[i].get<float>() : 0;
+                for (size_t i = 0; i < 4; ++i)
+                    img->slice[i] = (*sl)[i].is_number() ? (*sl)[i].get<float>() : 0;
             } else {
                 Bad("image.slice", "is not [left, top, right, bottom]");
             }
         }
         if (Str(j, "fillMethod", s)) {
-            if (s == "horizontal") img->fillMethod = Image::FillMethod::Horizontal;
-            else if (s == "vertical") img->fillMethod = Image::FillMethod::Vertical;
-            else if (s == "radial" || s == "radial360") img->fillMethod = Image::FillMethod::Radial360;
-            else Bad("image.fillMethod", "is not horizontal, vertical or radial");
+            if (s == "horizontal")
+                img->fillMethod = Image::FillMethod::Horizontal;
+            else if (s == "vertical")
+                img->fillMethod = Image::FillMethod::Vertical;
+            else if (s == "radial" || s == "radial360")
+                img->fillMethod = Image::FillMethod::Radial360;
+            else
+                Bad("image.fillMethod", "is not horizontal, vertical or radial");
         }
         Int(j, "fillOrigin", img->fillOrigin);
         Num(j, "fill", img->fillAmount);
@@ -135,13 +146,15 @@ struct Builder {
         Int(j, "size", t->fontSize);
         if (Str(j, "align", s)) {
             static const std::pair<const char*, Text::Align> kAligns[] = {
-                {"topleft", Text::Align::TopLeft}, {"top", Text::Align::Top}, {"topright", Text::Align::TopRight},
-                {"left", Text::Align::Left}, {"center", Text::Align::Center}, {"right", Text::Align::Right},
-                {"bottomleft", Text::Align::BottomLeft}, {"bottom", Text::Align::Bottom},
+                {"topleft", Text::Align::TopLeft},        {"top", Text::Align::Top},
+                {"topright", Text::Align::TopRight},      {"left", Text::Align::Left},
+                {"center", Text::Align::Center},          {"right", Text::Align::Right},
+                {"bottomleft", Text::Align::BottomLeft},  {"bottom", Text::Align::Bottom},
                 {"bottomright", Text::Align::BottomRight}};
             std::string key;
             for (char c : s)
-                if (c != '-' && c != '_' && c != ' ') key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (c != '-' && c != '_' && c != ' ')
+                    key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             bool found = false;
             for (const auto& [name, a] : kAligns) {
                 if (key == name) {
@@ -171,7 +184,8 @@ struct Builder {
         Bool(j, "vertical", sv->vertical);
         Bool(j, "inertia", sv->inertia);
         bool clamped = true;
-        if (Bool(j, "clamped", clamped)) sv->movement = clamped ? ScrollView::Movement::Clamped : ScrollView::Movement::Unrestricted;
+        if (Bool(j, "clamped", clamped))
+            sv->movement = clamped ? ScrollView::Movement::Clamped : ScrollView::Movement::Unrestricted;
         std::string s;
         if (Str(j, "viewport", s)) {
             sv->viewport = n->Find(s);
@@ -202,7 +216,8 @@ struct Builder {
                 node = inner.Build(*base, parent);
                 fromTemplate = node != nullptr;
             }
-            if (!node) node = parent->AddChild(j.value("name", std::string(path.substr(path.rfind('/') + 1))));
+            if (!node)
+                node = parent->AddChild(j.value("name", std::string(path.substr(path.rfind('/') + 1))));
         } else {
             std::string name = "Node";
             Str(j, "name", name);
@@ -228,24 +243,30 @@ struct Builder {
             if (!c) c = node->AddComponent<Canvas>();
             if (it->is_object()) {
                 std::string m;
-                if (Str(*it, "match", m)) c->match = m == "height" ? Canvas::Match::Height : Canvas::Match::Width;
+                if (Str(*it, "match", m))
+                    c->match = m == "height" ? Canvas::Match::Height : Canvas::Match::Width;
                 Int(*it, "sortOrder", c->sortOrder);
             }
         }
         if (auto it = j.find("image"); it != j.end()) {
-            if (it->is_object()) ApplyImage(node, *it);
-            else Bad("image", "is not an object");
+            if (it->is_object())
+                ApplyImage(node, *it);
+            else
+                Bad("image", "is not an object");
         }
         if (auto it = j.find("text"); it != j.end()) {
-            if (it->is_object()) ApplyText(node, *it);
-            else Bad("text", "is not an object");
+            if (it->is_object())
+                ApplyText(node, *it);
+            else
+                Bad("text", "is not an object");
         }
         if (auto it = j.find("button"); it != j.end()) {
             Button* b = node->GetComponent<Button>();
             if (!b) b = node->AddComponent<Button>();
             if (it->is_object()) {
                 std::string tr;
-                if (Str(*it, "transition", tr)) b->transition = tr == "none" ? Button::Transition::None : Button::Transition::Scale;
+                if (Str(*it, "transition", tr))
+                    b->transition = tr == "none" ? Button::Transition::None : Button::Transition::Scale;
                 Bool(*it, "interactable", b->interactable);
             }
         }
@@ -277,8 +298,10 @@ struct Builder {
             }
         }
         if (auto it = j.find("scroll"); it != j.end()) {
-            if (it->is_object()) ApplyScroll(node, *it);
-            else Bad("scroll", "is not an object");
+            if (it->is_object())
+                ApplyScroll(node, *it);
+            else
+                Bad("scroll", "is not an object");
         }
         if (auto it = j.find("animator"); it != j.end()) {
             if (it->is_string()) {

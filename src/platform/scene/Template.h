@@ -9,7 +9,7 @@
 namespace qv {
 
 class Template {
-public:
+  public:
     /// Builds the template at `path` as the last child of `parent`; nullptr if it is missing or
     /// broken (logged).
     static Node* Instantiate(std::string_view path, Node* parent);

@@ -11,7 +11,7 @@ namespace qv {
 struct Font;
 
 class Text : public Component {
-public:
+  public:
     enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
     void SetText(std::string utf8);
@@ -58,13 +58,22 @@ public:
     };
     mutable Cache cache;
 
-protected:
+  protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
 
-private:
+  private:
     std::string text_;
     uint32_t version_ = 1;
+    // Measurements are cached until the text, face, size, spacing or width change.
+    struct Measure {
+        uint32_t version = 0;
+        int fontSize = 0;
+        float lineSpacing = 0, outline = -1, wrapWidth = -1;
+        std::string font;
+        float value = 0;
+    };
+    mutable Measure prefW_, prefH_;
 };
 
 }  // namespace qv

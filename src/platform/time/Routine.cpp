@@ -11,16 +11,24 @@
 namespace qv {
 
 namespace detail {
-double NowScaled() { return Engine::Get().time(); }
-double NowRealtime() { return Engine::Get().realtime(); }
-long FrameNow() { return Engine::Get().frameCount(); }
+double NowScaled() {
+    return Engine::Get().time();
+}
+double NowRealtime() {
+    return Engine::Get().realtime();
+}
+long FrameNow() {
+    return Engine::Get().frameCount();
+}
 }  // namespace detail
 
 namespace {
 constexpr double kEps = 1e-6;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Clear() {
     for (auto& t : tasks_) {
@@ -150,10 +158,18 @@ void RoutineScheduler::Resume() {
         bool ready = false;
         switch (t.state.wait) {
             case detail::WaitKind::None:
-            case detail::WaitKind::NextFrame: ready = true; break;
-            case detail::WaitKind::Scaled: ready = now + kEps >= t.state.until; break;
-            case detail::WaitKind::Realtime: ready = real + kEps >= t.state.until; break;
-            case detail::WaitKind::Until: ready = !t.state.predicate || (*t.state.predicate)(); break;
+            case detail::WaitKind::NextFrame:
+                ready = true;
+                break;
+            case detail::WaitKind::Scaled:
+                ready = now + kEps >= t.state.until;
+                break;
+            case detail::WaitKind::Realtime:
+                ready = real + kEps >= t.state.until;
+                break;
+            case detail::WaitKind::Until:
+                ready = !t.state.predicate || (*t.state.predicate)();
+                break;
         }
         if (ready) RunTask(t);
     }

@@ -30,13 +30,15 @@ struct RoutineState {
 /// A routine does nothing until started. Member functions are the safe way to write one: a
 /// capturing lambda coroutine dies with its closure, so do not pass a temporary lambda's call.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         detail::RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct Final {
             bool await_ready() noexcept { return false; }
@@ -89,7 +91,7 @@ public:
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -129,13 +131,21 @@ struct UntilAwaiter {
 }  // namespace detail
 
 /// Waits `seconds` of scaled game time (a time scale of 0 holds it); always at least one frame.
-inline detail::TimedAwaiter Wait(float seconds) { return {seconds, detail::WaitKind::Scaled}; }
+inline detail::TimedAwaiter Wait(float seconds) {
+    return {seconds, detail::WaitKind::Scaled};
+}
 /// Waits `seconds` of real time, whatever the time scale.
-inline detail::TimedAwaiter WaitRealtime(float seconds) { return {seconds, detail::WaitKind::Realtime}; }
+inline detail::TimedAwaiter WaitRealtime(float seconds) {
+    return {seconds, detail::WaitKind::Realtime};
+}
 /// Resumes in the next frame's routine pass.
-inline detail::TimedAwaiter NextFrame() { return {0, detail::WaitKind::NextFrame}; }
+inline detail::TimedAwaiter NextFrame() {
+    return {0, detail::WaitKind::NextFrame};
+}
 /// Resumes in the first routine pass in which `predicate` is true (at once if it already is).
-inline detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 /// Identifies a started routine; stays harmless after the routine ended.
 struct RoutineHandle {
@@ -146,7 +156,7 @@ struct RoutineHandle {
 
 /// The engine's list of running routines, resumed once per frame after the behaviours' Update.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -163,7 +173,7 @@ public:
     /// Destroys everything at once (shutdown).
     void Clear();
 
-private:
+  private:
     struct Task {
         uint64_t id = 0;
         Behaviour* owner = nullptr;

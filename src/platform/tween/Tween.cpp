@@ -22,7 +22,9 @@ Tween::Tween(Node* target, float duration) : target_(target), duration_(duration
     if (target_) ++target_->boundTweens;
 }
 
-Tween::~Tween() { Unbind(); }
+Tween::~Tween() {
+    Unbind();
+}
 
 void Tween::Unbind() {
     if (target_) {
@@ -31,7 +33,9 @@ void Tween::Unbind() {
     }
 }
 
-bool Tween::TargetGone() const { return target_ && target_->destroyed(); }
+bool Tween::TargetGone() const {
+    return target_ && target_->destroyed();
+}
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
@@ -80,7 +84,9 @@ Tween& Tween::Play() {
     return *this;
 }
 
-float Tween::FullDuration() const { return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_); }
+float Tween::FullDuration() const {
+    return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_);
+}
 
 void Tween::DoStartup() {
     started_ = true;
@@ -179,7 +185,8 @@ void Tween::Complete() {
         if (killed_) return;
     }
     int saved = loops_;
-    if (loops_ < 0) loops_ = duration_ > 0 ? static_cast<int>(std::floor(elapsed_ / duration_ + kEps)) + 1 : 1;
+    if (loops_ < 0)
+        loops_ = duration_ > 0 ? static_cast<int>(std::floor(elapsed_ / duration_ + kEps)) + 1 : 1;
     elapsed_ = static_cast<double>(duration_) * loops_;
     GotoPosition(elapsed_);
     loops_ = saved;
@@ -226,9 +233,30 @@ void Tween::SequenceReset() {
 namespace {
 
 enum class Prop {
-    AnchorPos, AnchorPosX, AnchorPosY, LocalMove, LocalMoveX, LocalMoveY, Move, Scale, Rotate,
-    NodeColor, NodeAlpha, ImageColor, ImageAlpha, TextColor, TextAlpha, Fill, Size, Float,
-    PunchScale, PunchPos, PunchRot, ShakePos, ShakeScale, Delay
+    AnchorPos,
+    AnchorPosX,
+    AnchorPosY,
+    LocalMove,
+    LocalMoveX,
+    LocalMoveY,
+    Move,
+    Scale,
+    Rotate,
+    NodeColor,
+    NodeAlpha,
+    ImageColor,
+    ImageAlpha,
+    TextColor,
+    TextAlpha,
+    Fill,
+    Size,
+    Float,
+    PunchScale,
+    PunchPos,
+    PunchRot,
+    ShakePos,
+    ShakeScale,
+    Delay
 };
 
 bool IsOffsetKind(Prop p) {
@@ -246,7 +274,7 @@ uint32_t Hash(uint32_t x) {
 }
 
 class PropertyTween final : public Tween {
-public:
+  public:
     PropertyTween(Node* target, Prop prop, float duration) : Tween(target, duration), prop_(prop) {
         if (IsOffsetKind(prop)) ease_ = Ease::Linear;
     }
@@ -261,7 +289,7 @@ public:
     float elasticity_ = 1;
     uint32_t seed_ = 0;
 
-protected:
+  protected:
     int Channels() const {
         switch (prop_) {
             case Prop::AnchorPos:
@@ -272,11 +300,14 @@ protected:
             case Prop::PunchScale:
             case Prop::PunchPos:
             case Prop::ShakePos:
-            case Prop::ShakeScale: return 2;
+            case Prop::ShakeScale:
+                return 2;
             case Prop::NodeColor:
             case Prop::ImageColor:
-            case Prop::TextColor: return 4;
-            default: return 1;
+            case Prop::TextColor:
+                return 4;
+            default:
+                return 1;
         }
     }
 
@@ -285,28 +316,87 @@ protected:
         switch (prop_) {
             case Prop::AnchorPos:
             case Prop::PunchPos:
-            case Prop::ShakePos: v[0] = n->anchoredPosition.x; v[1] = n->anchoredPosition.y; break;
-            case Prop::AnchorPosX: v[0] = n->anchoredPosition.x; break;
-            case Prop::AnchorPosY: v[0] = n->anchoredPosition.y; break;
-            case Prop::LocalMove: { Vec2 p = n->localPosition(); v[0] = p.x; v[1] = p.y; break; }
-            case Prop::LocalMoveX: v[0] = n->localPosition().x; break;
-            case Prop::LocalMoveY: v[0] = n->localPosition().y; break;
-            case Prop::Move: { Vec2 p = n->WorldPosition(); v[0] = p.x; v[1] = p.y; break; }
+            case Prop::ShakePos:
+                v[0] = n->anchoredPosition.x;
+                v[1] = n->anchoredPosition.y;
+                break;
+            case Prop::AnchorPosX:
+                v[0] = n->anchoredPosition.x;
+                break;
+            case Prop::AnchorPosY:
+                v[0] = n->anchoredPosition.y;
+                break;
+            case Prop::LocalMove: {
+                Vec2 p = n->localPosition();
+                v[0] = p.x;
+                v[1] = p.y;
+                break;
+            }
+            case Prop::LocalMoveX:
+                v[0] = n->localPosition().x;
+                break;
+            case Prop::LocalMoveY:
+                v[0] = n->localPosition().y;
+                break;
+            case Prop::Move: {
+                Vec2 p = n->WorldPosition();
+                v[0] = p.x;
+                v[1] = p.y;
+                break;
+            }
             case Prop::Scale:
             case Prop::PunchScale:
-            case Prop::ShakeScale: v[0] = n->localScale.x; v[1] = n->localScale.y; break;
+            case Prop::ShakeScale:
+                v[0] = n->localScale.x;
+                v[1] = n->localScale.y;
+                break;
             case Prop::Rotate:
-            case Prop::PunchRot: v[0] = n->rotation; break;
-            case Prop::NodeColor: v[0] = n->color.r; v[1] = n->color.g; v[2] = n->color.b; v[3] = n->color.a; break;
-            case Prop::NodeAlpha: v[0] = n->color.a; break;
-            case Prop::ImageColor: { const Color& c = image_->color; v[0] = c.r; v[1] = c.g; v[2] = c.b; v[3] = c.a; break; }
-            case Prop::ImageAlpha: v[0] = image_->color.a; break;
-            case Prop::TextColor: { const Color& c = text_->color; v[0] = c.r; v[1] = c.g; v[2] = c.b; v[3] = c.a; break; }
-            case Prop::TextAlpha: v[0] = text_->color.a; break;
-            case Prop::Fill: v[0] = image_->fillAmount; break;
-            case Prop::Size: { Vec2 s = n->size(); v[0] = s.x; v[1] = s.y; break; }
+            case Prop::PunchRot:
+                v[0] = n->rotation;
+                break;
+            case Prop::NodeColor:
+                v[0] = n->color.r;
+                v[1] = n->color.g;
+                v[2] = n->color.b;
+                v[3] = n->color.a;
+                break;
+            case Prop::NodeAlpha:
+                v[0] = n->color.a;
+                break;
+            case Prop::ImageColor: {
+                const Color& c = image_->color;
+                v[0] = c.r;
+                v[1] = c.g;
+                v[2] = c.b;
+                v[3] = c.a;
+                break;
+            }
+            case Prop::ImageAlpha:
+                v[0] = image_->color.a;
+                break;
+            case Prop::TextColor: {
+                const Color& c = text_->color;
+                v[0] = c.r;
+                v[1] = c.g;
+                v[2] = c.b;
+                v[3] = c.a;
+                break;
+            }
+            case Prop::TextAlpha:
+                v[0] = text_->color.a;
+                break;
+            case Prop::Fill:
+                v[0] = image_->fillAmount;
+                break;
+            case Prop::Size: {
+                Vec2 s = n->size();
+                v[0] = s.x;
+                v[1] = s.y;
+                break;
+            }
             case Prop::Float:
-            case Prop::Delay: break;
+            case Prop::Delay:
+                break;
         }
     }
 
@@ -315,30 +405,65 @@ protected:
         switch (prop_) {
             case Prop::AnchorPos:
             case Prop::PunchPos:
-            case Prop::ShakePos: n->anchoredPosition = {v[0], v[1]}; break;
-            case Prop::AnchorPosX: n->anchoredPosition.x = v[0]; break;
-            case Prop::AnchorPosY: n->anchoredPosition.y = v[0]; break;
-            case Prop::LocalMove: n->SetLocalPosition({v[0], v[1]}); break;
-            case Prop::LocalMoveX: n->SetLocalPosition({v[0], n->localPosition().y}); break;
-            case Prop::LocalMoveY: n->SetLocalPosition({n->localPosition().x, v[0]}); break;
-            case Prop::Move: n->SetWorldPosition({v[0], v[1]}); break;
+            case Prop::ShakePos:
+                n->anchoredPosition = {v[0], v[1]};
+                break;
+            case Prop::AnchorPosX:
+                n->anchoredPosition.x = v[0];
+                break;
+            case Prop::AnchorPosY:
+                n->anchoredPosition.y = v[0];
+                break;
+            case Prop::LocalMove:
+                n->SetLocalPosition({v[0], v[1]});
+                break;
+            case Prop::LocalMoveX:
+                n->SetLocalPosition({v[0], n->localPosition().y});
+                break;
+            case Prop::LocalMoveY:
+                n->SetLocalPosition({n->localPosition().x, v[0]});
+                break;
+            case Prop::Move:
+                n->SetWorldPosition({v[0], v[1]});
+                break;
             case Prop::Scale:
             case Prop::PunchScale:
-            case Prop::ShakeScale: n->localScale = {v[0], v[1]}; break;
+            case Prop::ShakeScale:
+                n->localScale = {v[0], v[1]};
+                break;
             case Prop::Rotate:
-            case Prop::PunchRot: n->rotation = v[0]; break;
-            case Prop::NodeColor: n->color = {v[0], v[1], v[2], v[3]}; break;
-            case Prop::NodeAlpha: n->color.a = v[0]; break;
-            case Prop::ImageColor: image_->color = {v[0], v[1], v[2], v[3]}; break;
-            case Prop::ImageAlpha: image_->color.a = v[0]; break;
-            case Prop::TextColor: text_->color = {v[0], v[1], v[2], v[3]}; break;
-            case Prop::TextAlpha: text_->color.a = v[0]; break;
-            case Prop::Fill: image_->fillAmount = Clamp01(v[0]); break;
-            case Prop::Size: n->SetSize({v[0], v[1]}); break;
+            case Prop::PunchRot:
+                n->rotation = v[0];
+                break;
+            case Prop::NodeColor:
+                n->color = {v[0], v[1], v[2], v[3]};
+                break;
+            case Prop::NodeAlpha:
+                n->color.a = v[0];
+                break;
+            case Prop::ImageColor:
+                image_->color = {v[0], v[1], v[2], v[3]};
+                break;
+            case Prop::ImageAlpha:
+                image_->color.a = v[0];
+                break;
+            case Prop::TextColor:
+                text_->color = {v[0], v[1], v[2], v[3]};
+                break;
+            case Prop::TextAlpha:
+                text_->color.a = v[0];
+                break;
+            case Prop::Fill:
+                image_->fillAmount = Clamp01(v[0]);
+                break;
+            case Prop::Size:
+                n->SetSize({v[0], v[1]});
+                break;
             case Prop::Float:
                 if (setter_) setter_(v[0]);
                 break;
-            case Prop::Delay: break;
+            case Prop::Delay:
+                break;
         }
     }
 
@@ -403,11 +528,11 @@ protected:
 
 /// Types a text from its current content (or random digits) into the end text.
 class TextTween final : public Tween {
-public:
+  public:
     TextTween(Text* txt, std::string to, float duration, bool scramble)
         : Tween(txt ? txt->node() : nullptr, duration), text_(txt), to_(std::move(to)), scramble_(scramble) {}
 
-protected:
+  protected:
     static void Split(const std::string& s, std::vector<uint32_t>& offs) {
         offs.clear();
         for (uint32_t i = 0; i < s.size(); ++i)
@@ -439,7 +564,7 @@ protected:
         if (buf_ != text_->text()) text_->SetText(buf_);
     }
 
-private:
+  private:
     Text* text_;
     std::string to_, from_, buf_;
     std::vector<uint32_t> toOffs_, fromOffs_;
@@ -483,19 +608,45 @@ TweenRef Col(Node* n, Prop p, Color to, float duration) {
 
 }  // namespace
 
-TweenRef DoAnchorPos(Node* n, Vec2 to, float d) { return Vec(n, Prop::AnchorPos, to, d); }
-TweenRef DoAnchorPosX(Node* n, float to, float d) { return Scalar(n, Prop::AnchorPosX, to, d); }
-TweenRef DoAnchorPosY(Node* n, float to, float d) { return Scalar(n, Prop::AnchorPosY, to, d); }
-TweenRef DoLocalMove(Node* n, Vec2 to, float d) { return Vec(n, Prop::LocalMove, to, d); }
-TweenRef DoLocalMoveX(Node* n, float to, float d) { return Scalar(n, Prop::LocalMoveX, to, d); }
-TweenRef DoLocalMoveY(Node* n, float to, float d) { return Scalar(n, Prop::LocalMoveY, to, d); }
-TweenRef DoMove(Node* n, Vec2 to, float d) { return Vec(n, Prop::Move, to, d); }
-TweenRef DoScale(Node* n, Vec2 to, float d) { return Vec(n, Prop::Scale, to, d); }
-TweenRef DoScale(Node* n, float to, float d) { return Vec(n, Prop::Scale, {to, to}, d); }
-TweenRef DoRotate(Node* n, float deg, float d) { return Scalar(n, Prop::Rotate, deg, d); }
-TweenRef DoColor(Node* n, Color to, float d) { return Col(n, Prop::NodeColor, to, d); }
-TweenRef DoFade(Node* n, float a, float d) { return Scalar(n, Prop::NodeAlpha, a, d); }
-TweenRef DoSize(Node* n, Vec2 to, float d) { return Vec(n, Prop::Size, to, d); }
+TweenRef DoAnchorPos(Node* n, Vec2 to, float d) {
+    return Vec(n, Prop::AnchorPos, to, d);
+}
+TweenRef DoAnchorPosX(Node* n, float to, float d) {
+    return Scalar(n, Prop::AnchorPosX, to, d);
+}
+TweenRef DoAnchorPosY(Node* n, float to, float d) {
+    return Scalar(n, Prop::AnchorPosY, to, d);
+}
+TweenRef DoLocalMove(Node* n, Vec2 to, float d) {
+    return Vec(n, Prop::LocalMove, to, d);
+}
+TweenRef DoLocalMoveX(Node* n, float to, float d) {
+    return Scalar(n, Prop::LocalMoveX, to, d);
+}
+TweenRef DoLocalMoveY(Node* n, float to, float d) {
+    return Scalar(n, Prop::LocalMoveY, to, d);
+}
+TweenRef DoMove(Node* n, Vec2 to, float d) {
+    return Vec(n, Prop::Move, to, d);
+}
+TweenRef DoScale(Node* n, Vec2 to, float d) {
+    return Vec(n, Prop::Scale, to, d);
+}
+TweenRef DoScale(Node* n, float to, float d) {
+    return Vec(n, Prop::Scale, {to, to}, d);
+}
+TweenRef DoRotate(Node* n, float deg, float d) {
+    return Scalar(n, Prop::Rotate, deg, d);
+}
+TweenRef DoColor(Node* n, Color to, float d) {
+    return Col(n, Prop::NodeColor, to, d);
+}
+TweenRef DoFade(Node* n, float a, float d) {
+    return Scalar(n, Prop::NodeAlpha, a, d);
+}
+TweenRef DoSize(Node* n, Vec2 to, float d) {
+    return Vec(n, Prop::Size, to, d);
+}
 
 TweenRef DoColor(Image* img, Color to, float d) {
     auto t = Make(img ? img->node() : nullptr, Prop::ImageColor, d);
@@ -598,9 +749,13 @@ void KillTweens(Node* n, bool complete) {
 
 // --- Sequence ------------------------------------------------------------------------------------------
 
-Sequence::Sequence(Node* owner) : Tween(owner, 0) { ease_ = Ease::Linear; }
+Sequence::Sequence(Node* owner) : Tween(owner, 0) {
+    ease_ = Ease::Linear;
+}
 
-Sequence::~Sequence() { OnKilled(); }
+Sequence::~Sequence() {
+    OnKilled();
+}
 
 void Sequence::OnKilled() {
     // The children end with their sequence; the manager then drops them like any killed tween.
@@ -631,16 +786,22 @@ void Sequence::Grow(double end) {
     if (end > duration_) duration_ = static_cast<float>(end);
 }
 
-Sequence& Sequence::Append(const TweenRef& t) { return Insert(duration_, t); }
+Sequence& Sequence::Append(const TweenRef& t) {
+    return Insert(duration_, t);
+}
 
-Sequence& Sequence::Join(const TweenRef& t) { return Insert(static_cast<float>(lastStart_), t); }
+Sequence& Sequence::Join(const TweenRef& t) {
+    return Insert(static_cast<float>(lastStart_), t);
+}
 
 Sequence& Sequence::AppendInterval(float seconds) {
     Grow(duration_ + (seconds > 0 ? seconds : 0));
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> fn) { return InsertCallback(duration_, std::move(fn)); }
+Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+    return InsertCallback(duration_, std::move(fn));
+}
 
 Sequence& Sequence::Insert(float atTime, const TweenRef& t) {
     if (!Accept(t)) return *this;
@@ -719,9 +880,13 @@ void Sequence::GotoPosition(double pos) {
 
 // --- TweenManager ------------------------------------------------------------------------------------
 
-TweenManager::~TweenManager() { Clear(); }
+TweenManager::~TweenManager() {
+    Clear();
+}
 
-void TweenManager::Add(TweenRef t) { tweens_.push_back(std::move(t)); }
+void TweenManager::Add(TweenRef t) {
+    tweens_.push_back(std::move(t));
+}
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
     updating_ = true;

@@ -1,5 +1,4 @@
-// Value tweens bound to nodes (move, scale, rotate, colour, fill, punch, shake, text typing, floats),
-// sequences of them, and the manager that advances them once per frame.
+// Value tweens bound to nodes, sequences of them, and the manager that advances them once per frame.
 #pragma once
 #include <functional>
 #include <memory>
@@ -22,7 +21,7 @@ enum class LoopType { Restart, Yoyo, Incremental };
 /// with OutQuad unless told otherwise. It is bound to a node and dies with it. Setters chain:
 /// `DoScale(node, 1.2f, 0.3f)->SetEase(Ease::OutBack).SetLoops(2, LoopType::Yoyo)`.
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     virtual ~Tween();
 
     Tween& SetEase(Ease ease);
@@ -65,7 +64,7 @@ public:
     void SequenceReset();
     bool inSequence() const { return sequence_ != nullptr; }
 
-protected:
+  protected:
     Tween(Node* target, float duration);
     /// Captures the start value (first time the tween starts).
     virtual void Startup() {}
@@ -99,7 +98,7 @@ protected:
     friend class Sequence;
     friend class TweenManager;
 
-private:
+  private:
     void DoStartup();
     void FireComplete();
 };
@@ -109,7 +108,7 @@ using TweenRef = std::shared_ptr<Tween>;
 /// A timeline of tweens, intervals and callbacks; itself a tween (loops, callbacks, kill, complete).
 /// Tweens put in a sequence are driven by it, not by the manager.
 class Sequence : public Tween {
-public:
+  public:
     /// A new empty sequence bound to `owner` (may be null: then it lives until it ends).
     static std::shared_ptr<Sequence> Create(Node* owner);
 
@@ -129,12 +128,12 @@ public:
     explicit Sequence(Node* owner);
     ~Sequence() override;
 
-protected:
+  protected:
     void Apply(float e, float t, int loop) override;
     void GotoPosition(double pos) override;
     void OnKilled() override;
 
-private:
+  private:
     struct Item {
         TweenRef tween;  ///< null for a callback
         std::function<void()> callback;
@@ -152,7 +151,7 @@ private:
 
 /// The running tweens of the engine.
 class TweenManager {
-public:
+  public:
     TweenManager() = default;
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -166,7 +165,7 @@ public:
     size_t count() const { return tweens_.size(); }
     void Clear();
 
-private:
+  private:
     void Compact();
     std::vector<TweenRef> tweens_;
     bool updating_ = false;

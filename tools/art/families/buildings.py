@@ -42,7 +42,6 @@ def emblem(d, kind, cx, cy, r):
     if kind == "sword":
         return group([products.sword(d, 12, r * 1.1)], tf(cx, cy + r * 0.2, 45, sx=0.9))
     if kind == "armor":
-        inner = Doc("tmp", 100, 100)
         return shield(d, cx, cy, r * 0.8, P["blue"])
     if kind == "bow":
         return group([products.bow(d, 9, r * 1.6)], tf(cx, cy, 30))
@@ -91,9 +90,49 @@ def base(k):
     d.add(planks(d, 36, CT, W - 72, H - 46 - CT, P["wood"], 30, vertical=True))
     d.add(d.toon(rrect(28, CT - 16, W - 56, 22, 8), P["wood_light"], sh=4, hl=2))
     d.add(d.flat(rrect(40, CT + 36, W - 80, 10, 3), darker(aw, 0.1), ow=DETAIL))
+    d.add(topper(d, k))
     # sign on the roof
     d.add(sign(d, k, cx, 96, 30))
     return d
+
+
+def topper(d, k):
+    """What sits on each roof, so the buildings differ at a glance."""
+    e = k["emblem"]
+    out = []
+    if e == "sword":      # a forge chimney with smoke
+        out.append(d.toon(rrect(300, 30, 36, 70, 4), P["stone"], sh=3, hl=1))
+        out.append(d.toon(rrect(294, 24, 48, 14, 4), P["stone_dark"], sh=2, hl=1))
+        for j in range(3):
+            out.append(d.toon(ellipse(318 + j * 12, 12 - j * 6, 10 + j * 3, 8 + j * 2), "#e8e4ee", sh=2, hl=0, ow=DETAIL,
+                              opacity=0.9 - j * 0.2))
+    elif e == "armor":    # crossed spears behind the sign
+        for a in (-35, 35):
+            out.append(group([d.toon(rrect(-3, -70, 6, 140, 3), P["wood_dark"], sh=1, hl=0),
+                              d.toon(poly([(0, -86), (8, -66), (-8, -66)]), P["iron"], sh=1, hl=0.5)],
+                             tf(W / 2, 96, a)))
+    elif e == "bow":      # a target on the roof's side
+        for r, c in ((26, P["cream"]), (18, P["red"]), (10, P["cream"]), (4, P["red"])):
+            out.append(d.toon(ellipse(340, 70, r), c, sh=2 if r == 26 else 0, hl=0, ow=OUTLINE if r == 26 else DETAIL))
+        out.append(line([(312, 60), (336, 68)], P["wood"], 3))
+    elif e == "dish":     # a stove pipe with steam
+        out.append(d.toon(rrect(96, 30, 26, 70, 4), P["iron"], sh=3, hl=1))
+        for j in range(3):
+            out.append(curve("M%s %s q8 -8 0 -16 q-8 -8 0 -16" % (f(104 + j * 8), f(26 - j * 4)), "#ffffff", 3, 0.8))
+    elif e == "potion":   # an onion dome with a star
+        out.append(d.toon(smooth([(W / 2 - 46, 66), (W / 2 - 40, 30), (W / 2, 0), (W / 2 + 40, 30), (W / 2 + 46, 66)], True, 0.6),
+                          k["roof"], sh=6, hl=2))
+        out.append(d.toon(star(W / 2, 2, 12, 5), P["yellow"], sh=1, hl=0))
+    elif e == "icecream":  # a giant cone on the roof
+        out.append(group([d.toon(poly([(-18, 0), (18, 0), (0, 44)]), "#e8b46a", sh=3, hl=1),
+                          d.toon(ellipse(0, -8, 22, 18), P["pink"], sh=3, hl=1.5),
+                          d.toon(ellipse(4, -28, 16, 13), P["cream"], sh=2, hl=1),
+                          d.toon(ellipse(4, -44, 6), P["red"], sh=1, hl=0.5)], tf(336, 54, 12)))
+    else:                 # the info center: a clock and a flag
+        out.append(d.toon(rrect(W / 2 - 3, 0, 6, 40, 2), P["wood_dark"], sh=1, hl=0))
+        out.append(d.toon(poly([(W / 2 + 3, 2), (W / 2 + 40, 10), (W / 2 + 3, 20)]), P["red"], sh=2, hl=1))
+        out.append(shapes.clock(d, 330, 70, 22))
+    return group(out)
 
 
 def tier(k, t):
