@@ -13,6 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
+#include "platform/tween/Tween.h"
 #include "popups/AlarmMessage.h"
 #include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
@@ -162,6 +163,34 @@ void GameMain::SetEtcPosition() {
     float x = rtfEntrance->width() + (building ? building->anchoredPosition.x : 0) + fEmptyLotGap;
     rtfETC->anchoredPosition = {x, rtfETC->anchoredPosition.y};
     if (rtfWall) rtfWall->SetSize({x + 300, rtfWall->height()});
+}
+
+void GameMain::OpenKiosk() {
+    if (nKioskCnt >= 6) return;
+    if (Node* building = CKioskView[static_cast<std::size_t>(nKioskCnt)]) {
+        building->SetActive(true);
+        building->localScale = {0, 0};
+        DoScale(building, 1.0f, 0.5f)->SetEase(Ease::OutElastic);
+    }
+    ++nKioskCnt;
+    SetEtcPosition();
+    ShowAlarm(alarmMessage, AlarmMessage::IconType::Notice, "Alarm_BuildStore");
+}
+
+void GameMain::HeroBuyProduct(std::int32_t, ResultHeroLvUp& _resultLvUp) {
+    // No kiosk sells yet: every purchase comes back empty-handed.
+    _resultLvUp.nLvUp = 0;
+}
+
+void GameMain::VoluntaryResignation() {
+    SaveStore& db = CUserInfo ? CUserInfo->store() : SaveStore::Main();
+    db.DeleteKey(GVar::StorageSaveFile);
+    db.DeleteKey(GVar::ReviewSaveFile);
+    for (int id = 1; id <= 6; ++id) {
+        db.DeleteKey(GVar::KioskKey(id));
+        db.DeleteKey(GVar::KioskPurchaseKey(id));
+        db.DeleteKey(GVar::KioskUpgradeKey(id));
+    }
 }
 
 std::vector<float> GameMain::GetComponentPostion(float pageGap) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/GameTypes.h"
 #include "platform/Math.h"
 #include "platform/scene/Behaviour.h"
 
@@ -56,6 +57,12 @@ public:
     void OnResumeCalculate();
     void OnDestroy() override;
 
+    /// Shows the next building with a bounce and re-lays the street.
+    void OpenKiosk();
+    /// A hero's purchase at the kiosk at index `nIdx`.
+    void HeroBuyProduct(std::int32_t nIdx, ResultHeroLvUp& _resultLvUp);
+    /// Deletes the market's stored records before a land move or a resignation.
+    void VoluntaryResignation();
     /// x of every map page, in page order, for pages `pageGap` apart.
     std::vector<float> GetComponentPostion(float pageGap) const;
     /// Places the group of buildings that follows the kiosks after the last open one.

@@ -44,3 +44,40 @@ TEST_F(MainSceneTest, StreetLayoutPlacesTheGroupAfterTheEmptyLot) {
     EXPECT_FLOAT_EQ(pages[1], game->rtfEntrance->width()) << "the empty lot of the first kiosk";
     EXPECT_FLOAT_EQ(pages.back(), pages[pages.size() - 2] + 720);
 }
+
+TEST_F(MainSceneTest, OpeningAKioskBouncesItInAndMovesTheGroupOn) {
+    float before = game->rtfETC->anchoredPosition.x;
+    game->OpenKiosk();
+    EXPECT_EQ(game->nKioskCnt, 1);
+    Node* first = game->CKioskView[0];
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_LT(first->localScale.x, 0.1f);
+    Step(0.6f);
+    EXPECT_NEAR(first->localScale.x, 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(game->rtfETC->anchoredPosition.x - before,
+                    game->CKioskView[1]->anchoredPosition.x - game->CKioskView[0]->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(game->objEmptyLot->anchoredPosition.x, game->CKioskView[1]->anchoredPosition.x);
+    for (int i = 1; i < 6; ++i) game->OpenKiosk();
+    EXPECT_FALSE(game->objEmptyLot->activeSelf()) << "no lot once every kiosk stands";
+    auto pages = game->GetComponentPostion(720);
+    // Info center, six kiosks, the storage yard and the dungeon: no empty-lot page.
+    EXPECT_EQ(pages.size(), 9u);
+    ResultHeroLvUp result;
+    result.nLvUp = 5;
+    game->HeroBuyProduct(6, result);
+    EXPECT_EQ(result.nLvUp, 0);
+}
+
+TEST_F(MainSceneTest, ResignationDeletesTheMarketRecordsOnly) {
+    for (const char* key : {"Quorvandell_Storage", "Quorvandell_Review", "Quorvandell_Kiosk_2", "Quorvandell_Kiosk_2_Purchase",
+                            "Quorvandell_Kiosk_2_Upgrade", "Quorvandell_Kiosk_2_Product", "Quorvandell_NPCs_2_NPCs",
+                            "Quorvandell_Event", "Quorvandell_Intro"})
+        store.SetString(key, "{}");
+    game->VoluntaryResignation();
+    for (const char* gone : {"Quorvandell_Storage", "Quorvandell_Review", "Quorvandell_Kiosk_2", "Quorvandell_Kiosk_2_Purchase",
+                             "Quorvandell_Kiosk_2_Upgrade"})
+        EXPECT_FALSE(store.HasKey(gone)) << gone;
+    for (const char* kept : {"Quorvandell_NPCs_2_NPCs", "Quorvandell_Event", "Quorvandell_Intro", "Quorvandell_UserData",
+                             "Quorvandell_TrophyData", "Quorvandell_Audio"})
+        EXPECT_TRUE(store.HasKey(kept)) << kept;
+}
