@@ -95,16 +95,21 @@ TEST_F(RoutineTest, RoutinesEndWithTheirBehaviour) {
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 5);
 
+    timer->SetEnabled(false);  // disabling only the behaviour keeps its routines
+    Frames(1);
+    EXPECT_EQ(b, 6);
+    timer->SetEnabled(true);
+
     timer->node()->SetActive(false);  // hiding the node stops them, as a game engine does
     Frames(2);
-    EXPECT_EQ(b, 5);
+    EXPECT_EQ(b, 6);
     timer->node()->SetActive(true);
     EXPECT_EQ(engine().routines().count(), 0u);
 
     timer->StartRoutine(timer->Forever(&b));
     timer->node()->Destroy();
     Frames(3);
-    EXPECT_EQ(b, 6) << "no resume after the node was destroyed";
+    EXPECT_EQ(b, 7) << "no resume after the node was destroyed";
     EXPECT_EQ(engine().routines().count(), 0u);
 }
 

@@ -245,10 +245,14 @@ void SoftRaster::Polygon(const SoftImage* img, const Affine& tfp, const Vec2* po
     bool plainTint = r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
 
     float ymin = poly[0].y, ymax = poly[0].y;
-    for (int i = 1; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
+        // A node scaled by NaN or placed at infinity draws nothing rather than overflowing below.
+        if (!std::isfinite(poly[i].x) || !std::isfinite(poly[i].y)) return;
         ymin = std::min(ymin, poly[i].y);
         ymax = std::max(ymax, poly[i].y);
     }
+    ymin = std::max(ymin, static_cast<float>(cy0_) - 1);
+    ymax = std::min(ymax, static_cast<float>(cy1_) + 1);
     int y0 = std::max(cy0_, static_cast<int>(std::ceil(ymin - 0.5f)));
     int y1 = std::min(cy1_, static_cast<int>(std::ceil(ymax - 0.5f)));
     if (y1 <= y0) return;
@@ -258,6 +262,13 @@ void SoftRaster::Polygon(const SoftImage* img, const Affine& tfp, const Vec2* po
     const SoftImage* lvl = img;
     int level = 0;
     if (img) {
+        if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) ||
+            !std::isfinite(m.tx) || !std::isfinite(m.ty))
+            return;
+        // A nearly flat quad maps a pixel to millions of texels; it covers no pixel worth drawing.
+        if (std::fabs(m.a) + std::fabs(m.c) > 1e6f || std::fabs(m.b) + std::fabs(m.d) > 1e6f ||
+            std::fabs(m.tx) > 1e9f || std::fabs(m.ty) > 1e9f)
+            return;
         float stepX = std::sqrt(m.a * m.a + m.b * m.b), stepY = std::sqrt(m.c * m.c + m.d * m.d);
         float rho = std::max(stepX, stepY);
         while (rho >= 2.0f && level < 12) {

@@ -28,7 +28,6 @@ struct Store {
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;  // by "path@size"
     std::unordered_map<std::string, std::unique_ptr<nlohmann::ordered_json>> json;
     std::unordered_map<std::string, std::optional<std::string>> texts;
-    std::unordered_map<std::string, bool> missing;  // negative cache so lookups do not hit the disk again
 };
 
 Store& S() {
@@ -405,10 +404,6 @@ Font* Resources::GetFallbackFont(int size) {
     return GetFont("Fonts/korean", size);
 }
 
-void Resources::ForEachTexture(void (*fn)(TextureData&)) {
-    for (auto& [k, t] : S().textures) fn(*t);
-}
-
 void Resources::ReleaseTextures() {
     for (auto& [k, t] : S().textures) {
         t->texture = nullptr;  // the renderer destroyed them with itself
@@ -426,7 +421,6 @@ void Resources::ClearCache() {
     store.texts.clear();
     store.fonts.clear();
     store.textures.clear();
-    store.missing.clear();
 }
 
 }  // namespace qv

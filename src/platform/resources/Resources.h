@@ -105,8 +105,6 @@ class Resources {
     static void ClearCache();
     /// Drops the textures of a renderer that is going away.
     static void ReleaseTextures();
-    /// Every texture loaded so far (the renderer's cache maintenance).
-    static void ForEachTexture(void (*fn)(TextureData&));
 };
 
 /// Width and height of a PNG from its header, without decoding it.

@@ -12,7 +12,7 @@ Behaviour::~Behaviour() {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine r) {
-    if (!isActiveAndEnabled() || (node() && node()->destroyed())) {
+    if (!node() || !node()->activeInHierarchy() || node()->destroyed()) {
         Log::Warn("routine not started: " + (node() ? node()->Path() : std::string("<detached>")) +
                   " is inactive or destroyed");
         return {};

@@ -8,8 +8,9 @@ namespace qv {
 class Behaviour : public Component {
   public:
     ~Behaviour() override;
-    /// Runs `r` up to its first wait now and resumes it every frame after that. A behaviour that
-    /// is not active and enabled starts nothing (logged), as its routines could never run.
+    /// Runs `r` up to its first wait now and resumes it every frame after that. A behaviour whose
+    /// node is inactive or destroyed starts nothing (logged), as its routines could never run.
+    /// Routines keep running while only the behaviour itself is disabled.
     RoutineHandle StartRoutine(Routine r);
     void StopRoutine(RoutineHandle h);
     void StopAllRoutines();

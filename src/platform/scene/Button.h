@@ -20,7 +20,7 @@ class Button : public Component {
   protected:
     bool WantsUpdate() const override { return false; }
     void OnAttached() override;
-    void OnDeactivated() override { pressed_ = false; }
+    void OnDisable() override { pressed_ = false; }
 
   private:
     friend class Input;

@@ -40,7 +40,8 @@ class Component {
     virtual bool WantsUpdate() const { return true; }
     /// Hook for the engine's components to register themselves with their node or the engine.
     virtual void OnAttached() {}
-    /// Stop-work hook that runs after OnDisable (behaviours stop their routines here).
+    /// Runs after OnDisable when the node stops being active in the hierarchy or is destroyed
+    /// (behaviours stop their routines here); not when only the component is disabled.
     virtual void OnDeactivated() {}
 
   private:

@@ -18,11 +18,11 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!node_ || !node_->activeInHierarchy()) return;
+    // Disabling one component is not hiding its node: its routines go on, as in a game engine.
     if (enabled) {
         OnEnable();
     } else {
         OnDisable();
-        OnDeactivated();
     }
 }
 
