@@ -155,6 +155,8 @@ struct LayoutCase {
     float rotation;
     Rect expected;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
 
 class NodeLayoutTest : public test::EngineTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -1,0 +1,44 @@
+// Every resource the code names by a literal path ships with the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "platform/resources/Resources.h"
+
+namespace fs = std::filesystem;
+
+TEST(ResourcePaths, EveryLiteralPathInTheCodeExists) {
+    const fs::path root = QV_DEFAULT_RESOURCES;
+    const fs::path src = root.parent_path() / "src";
+    // A whole path in quotes; prefixes that the code completes ("Prefab/Popup/") end in '/' and are skipped.
+    static const std::regex literal(R"re("((?:Data|Images|Sprite|Sounds|Fonts|Prefab|Anim)/[A-Za-z0-9_/]*[A-Za-z0-9_])")re");
+    // Optional on purpose: without the tutorial's template a first start plays on without it.
+    const std::set<std::string> optional{"Prefab/Tutorial"};
+    std::set<std::string> missing;
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        if (entry.path().string().find("/platform/") != std::string::npos) continue;  // the engine names no game files
+        std::ifstream in(entry.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string code = ss.str();
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it) {
+            std::string path = (*it)[1];
+            std::string top = path.substr(0, path.find('/'));
+            const char* exts[] = {".json", ".png", ".wav", ".ttf"};
+            bool found = false;
+            for (const char* e : exts) found = found || fs::exists(root / (path + e));
+            if (top == "Sprite") found = found || fs::exists(root / (path + ".json"));
+            ++checked;
+            if (!found && !optional.count(path)) missing.insert(path + "  (" + entry.path().filename().string() + ")");
+        }
+    }
+    EXPECT_GT(checked, 10);
+    for (const auto& m : missing) ADD_FAILURE() << "missing resource " << m;
+}
