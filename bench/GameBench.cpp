@@ -9,6 +9,7 @@
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/StartUp.h"
 #include "game/UserInfo.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -29,6 +30,27 @@ fs::path TempDir(const char* name) {
     fs::create_directories(dir);
     return dir;
 }
+
+// The market scene running in this process, as the host starts it.
+struct Market {
+    explicit Market(qv::RenderBackend backend) : dir(TempDir("market")) {
+        qv::Log::SetVerbose(false);
+        qv::SaveStore::Main().Open(dir);
+        qv::EngineConfig config;
+        config.backend = backend;
+        config.resources = QV_DEFAULT_RESOURCES;
+        qv::Engine::Get().Init(config);
+        qv::RunStartUpSteps();
+        qv::GameMain::CreateScene();
+    }
+    ~Market() {
+        qv::Engine::Get().scene().ClearNow();
+        qv::Engine::Get().Shutdown();
+        qv::SaveStore::Main().Close();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
 
 void LoadGame() {
     auto* gvar = qv::GVar::Instance();
@@ -99,26 +121,11 @@ static void BM_EndOfFrameCommit(benchmark::State& state) {
 BENCHMARK(BM_EndOfFrameCommit);
 
 static void BM_MainSceneFrame(benchmark::State& state) {
-    qv::Log::SetVerbose(false);
-    fs::path dir = TempDir("frame");
-    qv::SaveStore::Main().Open(dir);
-    qv::EngineConfig config;
-    config.backend = qv::RenderBackend::None;
-    config.resources = QV_DEFAULT_RESOURCES;
-    auto& engine = qv::Engine::Get();
-    engine.Init(config);
-    LoadGame();
-    qv::AudioManager::Instance()->Init();
-    qv::TextLocalization::LoadLanguage();
-    qv::GameMain::CreateScene();
+    Market market(qv::RenderBackend::None);
     for (auto _ : state) {
-        engine.Frame(1.0f / 60);
+        qv::Engine::Get().Frame(1.0f / 60);
         qv::SaveStore::Main().EndFrame();
     }
-    engine.scene().ClearNow();
-    engine.Shutdown();
-    qv::SaveStore::Main().Close();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_MainSceneFrame);
 
@@ -145,26 +152,12 @@ BENCHMARK(BM_ProcessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillis
 
 // One frame of the market scene drawn by the software renderer at 720 x 1280.
 static void BM_MainSceneRenderOffscreen(benchmark::State& state) {
-    qv::Log::SetVerbose(false);
-    fs::path dir = TempDir("render");
-    qv::SaveStore::Main().Open(dir);
-    qv::EngineConfig config;
-    config.backend = qv::RenderBackend::Offscreen;
-    config.resources = QV_DEFAULT_RESOURCES;
+    Market market(qv::RenderBackend::Offscreen);
     auto& engine = qv::Engine::Get();
-    engine.Init(config);
-    LoadGame();
-    qv::AudioManager::Instance()->Init();
-    qv::TextLocalization::LoadLanguage();
-    qv::GameMain::CreateScene();
     engine.Frame(1.0f / 60);
     for (auto _ : state) {
         engine.Frame(1.0f / 60);
         engine.Render();
     }
-    engine.scene().ClearNow();
-    engine.Shutdown();
-    qv::SaveStore::Main().Close();
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_MainSceneRenderOffscreen)->Unit(benchmark::kMillisecond);
