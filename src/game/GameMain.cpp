@@ -17,6 +17,7 @@
 #include "popups/AlarmMessage.h"
 #include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
+#include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
 
 namespace qv {
@@ -37,7 +38,7 @@ GameMain* GameMain::CreateScene() {
     Scene& scene = Engine::Get().scene();
     for (const auto& [root, path] : kLayerTemplates) {
         Node* layer = scene.AddRoot(root);
-        if (!Template::Instantiate(path, layer)) Log::Error(std::string("market scene: template ") + path + " is missing");
+        if (!InstantiateLocalized(path, layer)) Log::Error(std::string("market scene: template ") + path + " is missing");
     }
     Node* host = scene.Root("Main");
     auto* game = host->AddComponent<GameMain>();

@@ -11,7 +11,7 @@
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/Tween.h"
-#include "popups/LocalizedTemplate.h"
+#include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
 
 namespace qv {

@@ -9,7 +9,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
 #include "popups/AlarmNode.h"
-#include "popups/LocalizedTemplate.h"
+#include "presentation/LocalizedTemplate.h"
 
 namespace qv {
 

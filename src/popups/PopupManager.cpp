@@ -8,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/ScrollView.h"
-#include "popups/LocalizedTemplate.h"
+#include "presentation/LocalizedTemplate.h"
 #include "popups/PopupCloudSave.h"
 #include "popups/PopupCostume.h"
 #include "popups/PopupDailyReward.h"

@@ -1,5 +1,5 @@
 // Localization of the texts of an instantiated template.
-#include "popups/LocalizedTemplate.h"
+#include "presentation/LocalizedTemplate.h"
 
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
