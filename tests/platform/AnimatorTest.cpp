@@ -119,3 +119,31 @@ TEST_F(AnimatorTest, OutfitsDressTheSlotsTheyName) {
     Step(1);
     EXPECT_EQ(other->currentState(), "");
 }
+
+TEST_F(AnimatorTest, AStateChangeShowsTheNewClipsSpritesAndLayersPlayOverTheBody) {
+    ASSERT_TRUE(anim->Load("Anim/TestFace"));
+    Sprite* fist = Resources::GetSprite("Sprite/Test/Base#ArmL_fist");
+    Sprite* body = Resources::GetSprite("Sprite/Test/Base#Body");
+    Sprite* head = Resources::GetSprite("Sprite/Test/Base#Head");
+    Image* arm = anim->Part("ArmL")->GetComponent<Image>();
+    Image* face = anim->Part("Head")->GetComponent<Image>();
+    EXPECT_EQ(arm->sprite, fist);
+    // Both clips key the arm's sprite at their first key: the second must still show its own.
+    anim->Play("Open");
+    EXPECT_EQ(arm->sprite, body);
+    EXPECT_EQ(face->sprite, head);
+
+    anim->Play("Face.smile");
+    EXPECT_EQ(anim->currentState(), "Open") << "a layer leaves the base state alone";
+    EXPECT_EQ(anim->layerState("Face"), "smile");
+    EXPECT_EQ(face->sprite, fist);
+    Step(5);
+    EXPECT_EQ(face->sprite, fist) << "the layer keeps its face while the body moves";
+    EXPECT_NEAR(anim->Part("Body")->anchoredPosition.x, 5, 1e-3);
+    anim->Play("Face.none");
+    EXPECT_EQ(face->sprite, head);
+    anim->Play("Face.frown");
+    EXPECT_EQ(anim->layerState("Face"), "none");
+    EXPECT_EQ(Logged("has no state Face.frown"), 1);
+    EXPECT_EQ(anim->layerState("Hands"), "");
+}

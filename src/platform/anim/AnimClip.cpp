@@ -132,6 +132,18 @@ int AnimController::StateIndex(std::string_view name) const {
     return -1;
 }
 
+int AnimController::Layer::StateIndex(std::string_view name) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimController::LayerIndex(std::string_view name) const {
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
 int AnimController::ParamIndex(std::string_view name) const {
     for (size_t i = 0; i < params.size(); ++i)
         if (params[i].name == name) return static_cast<int>(i);
@@ -177,8 +189,9 @@ const AnimController* LoadController(std::string_view path) {
                 c->params.push_back(std::move(p));
             }
         }
-        if (j->contains("states") && (*j)["states"].is_object()) {
-            for (const auto& [name, sj] : (*j)["states"].items()) {
+        auto readStates = [&](const J& statesJson, std::vector<AnimController::State>& out) {
+            if (!statesJson.is_object()) return;
+            for (const auto& [name, sj] : statesJson.items()) {
                 AnimController::State s;
                 s.name = name;
                 if (sj.is_object()) {
@@ -189,7 +202,25 @@ const AnimController* LoadController(std::string_view path) {
                     }
                     if (sj.contains("speed") && sj["speed"].is_number()) s.speed = sj["speed"].get<float>();
                 }
-                c->states.push_back(std::move(s));
+                out.push_back(std::move(s));
+            }
+        };
+        if (j->contains("states")) readStates((*j)["states"], c->states);
+        if (j->contains("layers") && (*j)["layers"].is_array()) {
+            for (const auto& lj : (*j)["layers"]) {
+                if (!lj.is_object() || !lj.contains("name") || !lj["name"].is_string()) {
+                    bad("a layer without a name; dropped");
+                    continue;
+                }
+                AnimController::Layer layer;
+                layer.name = lj["name"].get<std::string>();
+                if (lj.contains("states")) readStates(lj["states"], layer.states);
+                if (layer.states.empty()) {
+                    bad("layer " + layer.name + " has no states; dropped");
+                    continue;
+                }
+                layer.defaultState = std::max(0, layer.StateIndex(lj.value("default", std::string())));
+                c->layers.push_back(std::move(layer));
             }
         }
         if (c->states.empty()) bad("no states");

@@ -61,15 +61,26 @@ struct AnimController {
         float speed = 1;
     };
 
+    /// A layer plays its own state over the base layer's pose (a face over a walking body); it has no
+    /// transitions and is addressed as "Layer.state".
+    struct Layer {
+        std::string name;
+        std::vector<State> states;
+        int defaultState = 0;
+        int StateIndex(std::string_view state) const;
+    };
+
     std::string path;
     const Rig* rig = nullptr;
     int defaultState = 0;
     std::vector<Param> params;
     std::vector<State> states;
     std::vector<Transition> transitions;
+    std::vector<Layer> layers;
 
     int StateIndex(std::string_view name) const;
     int ParamIndex(std::string_view name) const;
+    int LayerIndex(std::string_view name) const;
 };
 
 /// "Hero/Idle" for `rig` → Anim/Clips/Hero/Idle.json with its part names resolved; cached.

@@ -1,6 +1,7 @@
 // Animator: state machine, clip sampling onto the rig's part nodes, outfits and events.
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -35,6 +36,7 @@ bool Animator::Load(std::string_view controllerPath) {
     spriteKey_.clear();
     ctrl_ = c;
     state_ = -1;
+    layers_.clear();
     if (!c) return false;
     params_.assign(c->params.size(), 0);
     triggers_.assign(c->params.size(), 0);
@@ -67,6 +69,8 @@ bool Animator::Load(std::string_view controllerPath) {
             ApplySprite(static_cast<size_t>(idx), dressed_[static_cast<size_t>(idx)]);
         }
     }
+    for (const auto& layer : c->layers)
+        layers_.push_back({layer.defaultState, 0, std::vector<int>(spriteKey_.size(), -1)});
     if (!c->states.empty()) Enter(c->defaultState, 0);
     return true;
 }
@@ -141,6 +145,8 @@ float Animator::normalizedTime() const {
 
 void Animator::Enter(int state, float normalizedTime) {
     state_ = state;
+    // A new clip's first sprite key must be looked up even when its index matches the old clip's.
+    std::fill(spriteKey_.begin(), spriteKey_.end(), -1);
     const AnimClip* clip = ctrl_->states[static_cast<size_t>(state)].clip;
     time_ = normalizedTime * (clip ? clip->length : 1);
     ++serial_;
@@ -148,8 +154,34 @@ void Animator::Enter(int state, float normalizedTime) {
     Sample();
 }
 
+std::string Animator::layerState(std::string_view layer) const {
+    if (!ctrl_) return {};
+    int l = ctrl_->LayerIndex(layer);
+    if (l < 0) return {};
+    return ctrl_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(layers_[static_cast<size_t>(l)].state)].name;
+}
+
 void Animator::Play(std::string_view state, float normalizedTime) {
     if (!ctrl_) return;
+    if (std::size_t dot = state.find('.'); dot != std::string_view::npos) {
+        int l = ctrl_->LayerIndex(state.substr(0, dot));
+        if (l >= 0) {
+            const auto& layer = ctrl_->layers[static_cast<size_t>(l)];
+            int ls = layer.StateIndex(state.substr(dot + 1));
+            if (ls < 0) {
+                Log::Once("anim-state:" + ctrl_->path + std::string(state),
+                          "animator " + ctrl_->path + " has no state " + std::string(state));
+                return;
+            }
+            LayerPlay& play = layers_[static_cast<size_t>(l)];
+            const AnimClip* clip = layer.states[static_cast<size_t>(ls)].clip;
+            play.state = ls;
+            play.time = normalizedTime * (clip ? clip->length : 1);
+            std::fill(play.spriteKey.begin(), play.spriteKey.end(), -1);
+            Sample();
+            return;
+        }
+    }
     int s = ctrl_->StateIndex(state);
     if (s < 0) {
         Log::Once("anim-state:" + ctrl_->path + std::string(state),
@@ -233,6 +265,10 @@ void Animator::FireEvents(float from, float to) {
 
 void Animator::Advance(float dt) {
     if (!ctrl_ || state_ < 0) return;
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        const auto& st = ctrl_->layers[l].states[static_cast<size_t>(layers_[l].state)];
+        layers_[l].time += dt * speed * st.speed;
+    }
     const auto& st = ctrl_->states[static_cast<size_t>(state_)];
     float from = time_;
     time_ += dt * speed * st.speed;
@@ -258,10 +294,40 @@ void Animator::Sample() {
         const RigPart& p = rig.parts[i];
         local_[i] = {p.pos.x, p.pos.y, p.rot, p.scale.x, p.scale.y, 1};
     }
-    std::vector<int>* keys = &spriteKey_;
-    float t = 0;
-    if (clip) {
-        t = clip->loop ? std::fmod(time_, clip->length) : std::min(time_, clip->length);
+    ApplyClip(clip, time_, spriteKey_);
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        const auto& layer = ctrl_->layers[l];
+        ApplyClip(layer.states[static_cast<size_t>(layers_[l].state)].clip, layers_[l].time, layers_[l].spriteKey);
+    }
+    for (int idx : rig.evalOrder) {
+        size_t i = static_cast<size_t>(idx);
+        const Pose& lp = local_[i];
+        int parent = rig.parts[i].parent;
+        if (parent < 0) {
+            world_[i] = lp;
+        } else {
+            const Pose& pp = world_[static_cast<size_t>(parent)];
+            float r = pp.rot * kDegToRad;
+            float cs = std::cos(r), sn = std::sin(r);
+            float x = lp.x * pp.sx, y = lp.y * pp.sy;
+            world_[i] = {pp.x + cs * x - sn * y, pp.y + sn * x + cs * y, pp.rot + lp.rot,
+                         pp.sx * lp.sx,          pp.sy * lp.sy,          lp.alpha};
+        }
+        Node* pn = parts_[i];
+        if (!pn) continue;
+        const Pose& w = world_[i];
+        pn->anchoredPosition = {w.x, w.y};
+        pn->rotation = w.rot;
+        pn->localScale = {w.sx, w.sy};
+        pn->color.a = w.alpha;
+        ApplySprite(i, dressed_[i]);
+    }
+}
+
+void Animator::ApplyClip(const AnimClip* clip, float time, std::vector<int>& keys) {
+    if (!clip) return;
+    {
+        float t = clip->loop ? std::fmod(time, clip->length) : std::min(time, clip->length);
         if (t < 0) t += clip->length;
         for (const PartTrack& tr : clip->tracks) {
             Pose& lp = local_[static_cast<size_t>(tr.part)];
@@ -290,9 +356,9 @@ void Animator::Sample() {
                        tr.sprite[static_cast<size_t>(k + 1)].first <= t)
                     ++k;
                 size_t pi = static_cast<size_t>(tr.part);
-                if ((*keys)[pi] != k) {
+                if (keys[pi] != k) {
                     // The frame is looked up only when the key changes, in the sheet the slot wears.
-                    (*keys)[pi] = k;
+                    keys[pi] = k;
                     const std::string& name = tr.sprite[static_cast<size_t>(k)].second;
                     Sprite* s = nullptr;
                     if (name.find('/') != std::string::npos)
@@ -303,29 +369,6 @@ void Animator::Sample() {
                 }
             }
         }
-    }
-    for (int idx : rig.evalOrder) {
-        size_t i = static_cast<size_t>(idx);
-        const Pose& lp = local_[i];
-        int parent = rig.parts[i].parent;
-        if (parent < 0) {
-            world_[i] = lp;
-        } else {
-            const Pose& pp = world_[static_cast<size_t>(parent)];
-            float r = pp.rot * kDegToRad;
-            float cs = std::cos(r), sn = std::sin(r);
-            float x = lp.x * pp.sx, y = lp.y * pp.sy;
-            world_[i] = {pp.x + cs * x - sn * y, pp.y + sn * x + cs * y, pp.rot + lp.rot,
-                         pp.sx * lp.sx,          pp.sy * lp.sy,          lp.alpha};
-        }
-        Node* pn = parts_[i];
-        if (!pn) continue;
-        const Pose& w = world_[i];
-        pn->anchoredPosition = {w.x, w.y};
-        pn->rotation = w.rot;
-        pn->localScale = {w.sx, w.sy};
-        pn->color.a = w.alpha;
-        ApplySprite(i, dressed_[i]);
     }
 }
 

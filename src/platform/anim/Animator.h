@@ -14,6 +14,7 @@ class Image;
 struct Sprite;
 struct SpriteSheet;
 struct AnimController;
+struct AnimClip;
 
 /// The rig's parts become child nodes of the animator's node (one per slot, drawn in z order);
 /// every frame the current clip poses them. Parts are not raycast targets: give the owner its own
@@ -24,8 +25,11 @@ class Animator : public Component {
     bool Load(std::string_view controllerPath);
     bool loaded() const { return ctrl_ != nullptr; }
 
-    /// Jumps to `state` at `normalizedTime` (0 = start, 1 = end of one loop).
+    /// Jumps to `state` at `normalizedTime` (0 = start, 1 = end of one loop). "Layer.state" plays a
+    /// state of a layer ("Face.face-crying") and leaves the base layer as it is.
     void Play(std::string_view state, float normalizedTime = 0);
+    /// The state a layer plays, or "" for an unknown layer.
+    std::string layerState(std::string_view layer) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     void SetFloat(std::string_view name, float v);
@@ -69,6 +73,15 @@ class Animator : public Component {
     bool Check(int transition) const;
     int Param(std::string_view name) const;
     void ApplySprite(size_t part, Sprite* s);
+    /// Adds a clip's pose at `time` to the scratch pose; `keys` remembers the sprite key per part.
+    void ApplyClip(const AnimClip* clip, float time, std::vector<int>& keys);
+
+    struct LayerPlay {
+        int state = 0;
+        float time = 0;
+        std::vector<int> spriteKey;
+    };
+    std::vector<LayerPlay> layers_;
 
     const AnimController* ctrl_ = nullptr;
     std::vector<float> params_;
