@@ -91,7 +91,6 @@ RIGS = {
     "TabButton": {"parts": [
         {"name": "Off", "parent": "", "pos": [0, 0], "pivot": [0.5, 0.5], "z": 0, "sprite": "Images/UI/tab_off"},
         {"name": "On", "parent": "", "pos": [0, 0], "pivot": [0.5, 0.5], "z": 1, "sprite": "Images/UI/tab_on"}]},
-    "Fx": single_rig("Fx", ""),
     "Campfire": single_rig("Fire", "Sprite/Dungeon/Campfire#fire_0", (0.5, 0.1)),
 }
 
@@ -529,14 +528,6 @@ def outputs():
                                                {"from": "*", "to": "Deselected", "trigger": "Deselected"}]}
     files["Campfire.json"] = {"rig": "Campfire", "default": "Burn", "params": {},
                               "states": {"Burn": {"clip": "Campfire/Burn"}}, "transitions": []}
-    import fxdef
-    for name, (frames, length) in fxdef.FX.items():
-        keys = [[round(length * i / frames, 4), "Sprite/Fx/%s#%s_%d" % (name, name, i)] for i in range(frames)]
-        files["Clips/Fx/%s.json" % name] = {"length": length, "loop": False,
-                                            "tracks": {"Fx": {"sprite": keys,
-                                                              "alpha": [[0, 1], [length * 0.8, 1], [length, 0]]}}}
-        files["Fx/%s.json" % name] = {"rig": "Fx", "default": "Play", "params": {},
-                                      "states": {"Play": {"clip": "Fx/" + name}}, "transitions": []}
     return files
 
 
