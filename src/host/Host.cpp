@@ -169,8 +169,7 @@ void Host::Frame(float dt) {
 }
 
 int Host::Run() {
-    if (!StartUp()) return 1;
-    Engine& engine = Engine::Get();
+    // A broken script fails before anything starts.
     ScriptRunner script;
     bool scripted = !options_.script.empty();
     if (scripted) {
@@ -180,6 +179,8 @@ int Host::Run() {
             return 2;
         }
     }
+    if (!StartUp()) return 1;
+    Engine& engine = Engine::Get();
     const float step = 1.0f / kFramesPerSecond;
     long frameLimit = options_.frames ? *options_.frames : -1;
     if (options_.seconds) frameLimit = static_cast<long>(std::llround(*options_.seconds * kFramesPerSecond));
