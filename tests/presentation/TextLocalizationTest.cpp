@@ -1,6 +1,10 @@
 // Lookups, the first-start language choice, the stored setting and the text element.
 #include <gtest/gtest.h>
 
+#include "platform/Engine.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Text.h"
 #include "presentation/TextLocalization.h"
 #include "support/GameFixture.h"
 
@@ -48,4 +52,41 @@ TEST_F(TextLocalizationTest, FormatFillsPlaceholders) {
     EXPECT_EQ(TextLocalization::Format("{0} : {1}", {"Total", "1,234"}), "Total : 1,234");
     EXPECT_EQ(TextLocalization::Format("{1}{0}{2}", {"a", "b"}), "ba");
     EXPECT_EQ(TextLocalization::Format("{x} {0", {"a"}), "{x} {0");
+}
+
+// The text element: its key's text, the language's font, and a shrink when the text is too wide.
+class LocalizedElementTest : public TextLocalizationTest {
+protected:
+    void SetUp() override {
+        TextLocalizationTest::SetUp();
+        EngineConfig config;
+        config.backend = RenderBackend::None;
+        config.resources = test::FixtureResources();
+        ASSERT_TRUE(Engine::Get().Init(config));
+    }
+    void TearDown() override {
+        Engine::Get().scene().ClearNow();
+        Engine::Get().Shutdown();
+        TextLocalizationTest::TearDown();
+    }
+};
+
+TEST_F(LocalizedElementTest, ShowsTheKeysTextInTheLanguagesFontAndShrinksWhenTooWide) {
+    TextLocalization::SetCurLanguage(1);
+    Node* root = Engine::Get().scene().AddRoot("UI");
+    Node* label = root->AddChild("Label");
+    label->sizeDelta = {40, 30};
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 30;
+    text->SetText("placeholder");
+    label->SetActive(false);
+    auto* loc = label->AddComponent<TextLocalization>();
+    loc->strKey = "Alarm_Welcome";
+    loc->isResize = true;
+    label->SetActive(true);  // localized when shown
+    EXPECT_EQ(text->text(), "어서 오세요!");
+    EXPECT_EQ(text->font, "Fonts/korean");
+    ASSERT_GT(text->PreferredWidth(), 40.0f);
+    EXPECT_NEAR(label->localScale.x, 40.0f / text->PreferredWidth(), 1e-3f);
+    EXPECT_FLOAT_EQ(label->localScale.y, 1.0f);
 }
