@@ -3,7 +3,6 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
-#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"

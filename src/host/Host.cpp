@@ -22,7 +22,6 @@
 #include "platform/Singleton.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
-#include "platform/resources/Resources.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Text.h"

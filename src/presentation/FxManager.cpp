@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/Log.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Node.h"
