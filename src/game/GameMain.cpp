@@ -91,6 +91,7 @@ void GameMain::Start() {
     if (objKioskMenuBlock) objKioskMenuBlock->SetActive(false);
     freeGiftTime = {60, 120};
     freeProductTime = {0, 180};
+    canFlyBoxes_ = Resources::Exists("Prefab/Flybox", ".json");
 
     // The tutorial runs from its template; a game without one plays on as after the tutorial.
     bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
@@ -123,13 +124,14 @@ void GameMain::Update(float dt) {
     if (GVar::Instance()->isTuto) return;
     freeGiftTime[0] -= dt;
     freeGiftTime[1] -= dt;
-    // A kind of box flies only while none of the other kind is on screen.
+    // A kind of box flies only while none of the other kind is on screen; a game without the
+    // flying box's template announces no box.
     if (freeGiftTime[0] < 0 && tfFreeGift[1] && tfFreeGift[1]->childCount() == 0) {
-        ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftSpecial, "Alarm_Fly_Box");
+        if (canFlyBoxes_) ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftSpecial, "Alarm_Fly_Box");
         freeGiftTime[0] = 180;
     }
     if (freeGiftTime[1] < 0 && tfFreeGift[0] && tfFreeGift[0]->childCount() == 0) {
-        ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftNormal, "Alarm_Fly_Box");
+        if (canFlyBoxes_) ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftNormal, "Alarm_Fly_Box");
         freeGiftTime[1] = 180;
     }
     freeProductTime[0] += dt;

@@ -75,6 +75,7 @@ public:
 private:
     void BindScene();
     bool restart_ = false;
+    bool canFlyBoxes_ = false;
 };
 
 }  // namespace qv

@@ -52,7 +52,8 @@ Routine PopupBase::CloseRoutine() {
 
 void PopupBase::CloseOnClick() {
     PlayButton();
-    if (!isClose && CPopupMng) CPopupMng->ClosePopup();
+    // Its own popup: the same as the front-most one, except for a popup that ClearStack left on screen.
+    if (!isClose && CPopupMng) CPopupMng->ClosePopup(this);
 }
 
 void PopupBase::PlayButton() {

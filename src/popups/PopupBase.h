@@ -27,7 +27,7 @@ public:
     /// Runs once when the close animation has ended, just before the popup is destroyed.
     virtual void HandlerClose() {}
 
-    /// The close button ("Window/Close"): the button sound, then the manager closes the front-most popup.
+    /// The close button ("Window/Close"): the button sound, then the manager closes this popup.
     virtual void CloseOnClick();
 
     ~PopupBase() override;

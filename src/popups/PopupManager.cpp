@@ -114,6 +114,20 @@ bool PopupManager::ClosePopup() {
     return false;
 }
 
+bool PopupManager::ClosePopup(PopupBase* popup) {
+    if (!popup || popup->isClose) return false;
+    auto it = std::find(CStoragePopup.begin(), CStoragePopup.end(), popup);
+    const bool onStack = it != CStoragePopup.end();
+    const auto at = it - CStoragePopup.begin();
+    if (onStack) CStoragePopup.erase(it);
+    if (!popup->ClosePopup()) {
+        if (onStack) CStoragePopup.insert(CStoragePopup.begin() + at, popup);
+        return false;
+    }
+    if (CStoragePopup.empty()) EnableMapScroll();
+    return true;
+}
+
 void PopupManager::EnableMapScroll() {
     // The map stops swiping when a drag begins under a popup; it may swipe again now.
     Node* map = Engine::Get().scene().Find("Main/Canvas/Map");

@@ -76,6 +76,10 @@ public:
     PopupBase* OpenPopup(PopupType type);
     /// Closes the front-most popup; true only when there was none.
     bool ClosePopup();
+    /// Closes that popup wherever it is on the stack, or off it after ClearStack; false when it
+    /// refused or was already closing. A popup's own buttons and a modal box's timer use this, so
+    /// that they never close some other popup.
+    bool ClosePopup(PopupBase* popup);
 
     void OpenMessageBox(const std::string& strMsg, MsgBoxType eMsgBoxType, PopupMsgBox::HandlerOk handlerOk = {});
     /// Tells the player what is lacking; for feed and costume tickets Yes opens the store page that sells it.

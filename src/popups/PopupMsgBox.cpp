@@ -47,9 +47,10 @@ void PopupMsgBox::SetMsg(const std::string& strMsg, MsgBoxType _eMsgBoxType, Han
 
 Routine PopupMsgBox::ModalRoutine() {
     co_await Wait(kModalTime);
-    // No longer modal, so that it lets itself be closed; the manager closes whatever is in front.
+    // No longer modal, so that it lets itself be closed. It closes itself: a popup opened over it
+    // in the meantime is the player's, and closing that instead would leave this box up without buttons.
     eMsgBoxType = MsgBoxType::None;
-    if (CPopupMng) CPopupMng->ClosePopup();
+    if (CPopupMng) CPopupMng->ClosePopup(this);
 }
 
 void PopupMsgBox::YesOnClick() {
@@ -57,13 +58,13 @@ void PopupMsgBox::YesOnClick() {
     if (isClose) return;
     // The callback may open a popup of its own: it runs after this box has left the stack.
     HandlerOk ok = handlerOk;
-    if (CPopupMng) CPopupMng->ClosePopup();
+    if (CPopupMng) CPopupMng->ClosePopup(this);
     if (ok) ok();
 }
 
 void PopupMsgBox::NoOnClick() {
     PlayButton();
-    if (!isClose && CPopupMng) CPopupMng->ClosePopup();
+    if (!isClose && CPopupMng) CPopupMng->ClosePopup(this);
 }
 
 bool PopupMsgBox::ClosePopup() {

@@ -27,9 +27,9 @@ public:
 
     void Create(PopupManager* popupManager) override;
     void SetMsg(const std::string& strMsg, MsgBoxType _eMsgBoxType, HandlerOk _handlerOk = {});
-    /// The OK and the Yes button: closes the front-most popup, then runs the callback.
+    /// The OK and the Yes button: closes this box, then runs the callback.
     void YesOnClick();
-    /// Closes the front-most popup; the callback is dropped.
+    /// Closes this box; the callback is dropped.
     void NoOnClick();
     bool ClosePopup() override;
 

@@ -51,7 +51,10 @@ void FxManager::Init() {
 
 Node* FxManager::ShowFx(FX fx, Node* parent) {
     auto i = static_cast<std::size_t>(fx);
-    if (i >= prefFx.size() || !prefFx[i] || !parent) return nullptr;
+    if (i >= prefFx.size() || !parent) return nullptr;
+    // The resource cache owns the templates and forgets them when the resource root changes.
+    prefFx[i] = Resources::GetTemplate(std::string("Prefab/Fx/") + kNames[i]);
+    if (!prefFx[i]) return nullptr;
     Node* node = Template::FromJson(*prefFx[i], parent);
     if (!node) return nullptr;
     AttachParticles(*prefFx[i], node);

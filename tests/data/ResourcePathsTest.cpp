@@ -16,8 +16,9 @@ TEST(ResourcePaths, EveryLiteralPathInTheCodeExists) {
     const fs::path src = root.parent_path() / "src";
     // A whole path in quotes; prefixes that the code completes ("Prefab/Popup/") end in '/' and are skipped.
     static const std::regex literal(R"re("((?:Data|Images|Sprite|Sounds|Fonts|Prefab|Anim)/[A-Za-z0-9_/]*[A-Za-z0-9_])")re");
-    // Optional on purpose: without the tutorial's template a first start plays on without it.
-    const std::set<std::string> optional{"Prefab/Tutorial"};
+    // Optional on purpose: without the tutorial's template a first start plays on without it, and
+    // without the flying box's template no box is announced.
+    const std::set<std::string> optional{"Prefab/Tutorial", "Prefab/Flybox"};
     std::set<std::string> missing;
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {

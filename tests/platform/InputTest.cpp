@@ -232,3 +232,44 @@ TEST_F(InputTest, DraggingScrollsAndCancelsTheClick) {
     EXPECT_NEAR(total.x, 30, 1e-3);
     EXPECT_NEAR(total.y, 50, 1e-3);
 }
+
+TEST_F(InputTest, TurningInputOffEndsADragOnceWhateverTakesIt) {
+    for (bool scroll : {true, false}) {
+        SCOPED_TRACE(scroll ? "scroll view" : "pointer handler");
+        Node* canvas = MakeCanvas(scroll ? "S" : "P");
+        Node* area = Box(canvas, "area", {0, 0}, {300, 300});
+        int begins = 0, ends = 0, clicks = 0, ups = 0;
+        auto begin = [&](const PointerEvent&) { ++begins; };
+        auto end = [&](const PointerEvent&) { ++ends; };
+        if (scroll) {
+            Node* content = area->AddChild("content");
+            content->sizeDelta = {900, 300};
+            auto* sv = area->AddComponent<ScrollView>();
+            sv->content = content;
+            sv->onBeginDrag = begin;
+            sv->onEndDrag = end;
+        } else {
+            auto* h = area->AddComponent<PointerHandler>();
+            h->onBeginDrag = begin;
+            h->onEndDrag = end;
+            h->onPointerUp = [&](const PointerEvent&) { ++ups; };
+            h->onClick = [&](const PointerEvent&) { ++clicks; };
+        }
+        Vec2 at = Centre(area);
+        in().InjectPointer(Input::Phase::Began, at);
+        Frames(1);
+        in().InjectPointer(Input::Phase::Moved, at + Vec2{30, 0});
+        Frames(1);
+        ASSERT_EQ(begins, 1);
+        in().SetEnabled(false);
+        EXPECT_EQ(ends, 1) << "the gesture is abandoned, and whoever dragged hears of it";
+        in().SetEnabled(true);
+        in().InjectPointer(Input::Phase::Ended, at);
+        Frames(2);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(ups, 0);
+        canvas->parent()->Destroy();
+        Frames(1);
+    }
+}

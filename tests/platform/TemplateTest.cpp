@@ -93,3 +93,33 @@ TEST_F(TemplateTest, BindLogsMissingFields) {
     EXPECT_EQ(Bind<Button>(b, "Label"), nullptr) << "the label has no button";
     EXPECT_EQ(Logged("missing field Label in Button"), 1);
 }
+
+TEST_F(TemplateTest, MembersOfTheWrongKindNeverThrowOrOverflow) {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* logged;  ///< the member the message names
+    };
+    const Case cases[] = {
+        {"a missing template under a name that is no string", R"({ "template": "Prefab/Test/Gone", "name": 7 })",
+         "\"name\""},
+        {"a font size past any int", R"({ "name": "Big", "text": { "text": "x", "size": 1e12 } })", "\"size\""},
+        {"a fill origin past any int", R"({ "name": "Fill", "image": { "fillOrigin": -1e20 } })", "\"fillOrigin\""},
+        {"a sort order past any int", R"({ "name": "Sort", "canvas": { "sortOrder": 3e9 } })", "\"sortOrder\""},
+    };
+    Node* canvas = MakeCanvas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        Node* n = nullptr;
+        EXPECT_NO_THROW(n = Template::FromJson(nlohmann::ordered_json::parse(c.json), canvas));
+        if (!n) {
+            ADD_FAILURE() << "no node";
+            continue;
+        }
+        EXPECT_GE(Logged(c.logged), 1);
+        if (Text* t = n->text()) EXPECT_EQ(t->fontSize, 32) << "the default kept";
+        if (Image* i = n->image()) EXPECT_EQ(i->fillOrigin, 0);
+        if (Canvas* k = n->canvas()) EXPECT_EQ(k->sortOrder, 0);
+    }
+}

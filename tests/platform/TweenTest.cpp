@@ -242,3 +242,72 @@ TEST_F(TweenTest, PunchReturnsToTheStartAndTextTypes) {
     EXPECT_NEAR(last, 4, 1e-3);
     EXPECT_NEAR(img->fillAmount, 0.4f, 1e-3);
 }
+
+namespace {
+// What a callback does to the tween that runs it.
+enum class SelfAction { CompleteFromUpdate, KillFromUpdate, CompleteFromStart, DestroyNodeFromComplete };
+struct SelfCase {
+    const char* name;
+    SelfAction action;
+    float endX;      ///< where the node is left
+    int completes;   ///< OnComplete calls
+};
+}  // namespace
+
+TEST_F(TweenTest, CallbacksMayEndTheirOwnTween) {
+    const SelfCase cases[] = {
+        {"complete from OnUpdate", SelfAction::CompleteFromUpdate, 10, 1},
+        {"kill from OnUpdate", SelfAction::KillFromUpdate, 2, 0},
+        {"complete from OnStart", SelfAction::CompleteFromStart, 10, 1},
+        {"destroy the node from OnComplete", SelfAction::DestroyNodeFromComplete, 10, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* layer = MakeCanvas(c.name);
+        Node* m = layer->AddChild("m");
+        m->anchoredPosition = {0, 0};
+        int completes = 0;
+        auto t = DoAnchorPosX(m, 10, 0.5f);
+        t->SetEase(Ease::Linear).OnComplete([&, m] {
+            ++completes;
+            if (c.action == SelfAction::DestroyNodeFromComplete) m->Destroy();
+        });
+        Tween* self = t.get();
+        if (c.action == SelfAction::CompleteFromUpdate)
+            t->OnUpdate([self, m] {
+                if (m->anchoredPosition.x >= 2) self->Complete();
+            });
+        if (c.action == SelfAction::KillFromUpdate)
+            t->OnUpdate([self, m] {
+                if (m->anchoredPosition.x >= 2) self->Kill();
+            });
+        if (c.action == SelfAction::CompleteFromStart) t->OnStart([self] { self->Complete(); });
+        Step(8);
+        EXPECT_FALSE(t->IsActive());
+        EXPECT_EQ(completes, c.completes);
+        if (c.action == SelfAction::DestroyNodeFromComplete) {
+            EXPECT_EQ(layer->Find("m"), nullptr);
+            EXPECT_EQ(t->target(), nullptr);
+        } else {
+            EXPECT_NEAR(m->anchoredPosition.x, c.endX, 1e-3);
+        }
+    }
+}
+
+TEST_F(TweenTest, ANestedSequenceReplaysItsCallbacksOnEveryLoopOfItsParent) {
+    n->anchoredPosition = {0, 0};
+    int inner = 0, innerTweenDone = 0;
+    auto in = Sequence::Create(n);
+    in->Append(DoAnchorPosX(n, 10, 0.2f)->SetEase(Ease::Linear).OnComplete([&] { ++innerTweenDone; }))
+        .AppendCallback([&] { ++inner; });
+    auto out = Sequence::Create(n);
+    out->Append(in).AppendInterval(0.1f);
+    out->SetLoops(3);
+    Step(5);  // 0.5 s: the second loop of the parent is under way
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(innerTweenDone, 2);
+    Step(5);
+    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(innerTweenDone, 3);
+    EXPECT_FALSE(out->IsActive());
+}

@@ -121,17 +121,14 @@ TEST_F(AlarmTest, FocusRegainedWelcomesAgain) {
     EXPECT_EQ(alarms->alarmNodes[0]->textMsg->text(), TextLocalization::GetLocalText("Alarm_Welcome"));
 }
 
-TEST_F(AlarmTest, GiftBoxesAreAnnouncedAfterOneAndTwoMinutes) {
-    auto last = [&] { return alarms->alarmNodes.empty() ? nullptr : alarms->alarmNodes.back(); };
-    Step(59.9f);
+TEST_F(AlarmTest, NoBoxIsAnnouncedWhileNoBoxCanFly) {
+    // The countdowns run and restart on time, but without the flying box nothing is announced.
+    ASSERT_FALSE(Resources::Exists("Prefab/Flybox", ".json"));
+    Step(60.1f);
     EXPECT_TRUE(alarms->alarmNodes.empty());
-    Step(0.2f);
-    ASSERT_NE(last(), nullptr);
-    EXPECT_EQ(last()->textMsg->text(), TextLocalization::GetLocalText("Alarm_Fly_Box"));
-    EXPECT_EQ(last()->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::GiftSpecial)]);
+    EXPECT_NEAR(game->freeGiftTime[0], 180.0f, 0.1f);
     Step(60.0f);
-    ASSERT_NE(last(), nullptr);
-    EXPECT_EQ(last()->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::GiftNormal)]);
+    EXPECT_TRUE(alarms->alarmNodes.empty());
     EXPECT_NEAR(game->freeGiftTime[0], 120.0f, 0.1f);
     EXPECT_NEAR(game->freeGiftTime[1], 180.0f, 0.1f);
 }

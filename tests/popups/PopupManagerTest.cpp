@@ -122,16 +122,51 @@ TEST_F(PopupManagerTest, ModalBoxIgnoresTheBackKeyAndClosesItselfAfterHalfASecon
     EXPECT_EQ(box->eMsgBoxType, MsgBoxType::None);
 }
 
-TEST_F(PopupManagerTest, ModalBoxClosesWhateverIsInFrontWhenItsTimeIsUp) {
-    mng()->OpenMessageBox("wait", MsgBoxType::Modal);
-    auto* modal = FrontBox();
-    mng()->OpenMessageBox("on top", MsgBoxType::OK);
-    Step(0.55f);
-    ASSERT_EQ(Stack(), 1u);
-    EXPECT_EQ(FrontBox(), modal) << "the box in front went; the modal one stays, no longer modal";
-    EXPECT_EQ(modal->eMsgBoxType, MsgBoxType::None);
-    Back();
-    EXPECT_EQ(Stack(), 0u);
+TEST_F(PopupManagerTest, ModalBoxClosesItselfNotThePopupInFrontOfIt) {
+    struct Case {
+        const char* what;
+        bool clearStackFirst;  // the cloud restore forgets the stack, then asks to restart
+    };
+    for (Case c : {Case{"an OK box opened on top", false}, Case{"a box opened after ClearStack", true}}) {
+        SCOPED_TRACE(c.what);
+        mng()->OpenMessageBox("wait", MsgBoxType::Modal);
+        auto* modal = FrontBox();
+        if (c.clearStackFirst) mng()->ClearStack();
+        mng()->OpenMessageBox("on top", MsgBoxType::OK);
+        auto* onTop = FrontBox();
+        Step(0.55f);
+        EXPECT_TRUE(modal->isClose) << "the modal box goes when its time is up";
+        EXPECT_FALSE(onTop->isClose) << "the box the player is reading stays";
+        ASSERT_EQ(Stack(), 1u);
+        EXPECT_EQ(FrontBox(), onTop);
+        Step(0.45f);
+        EXPECT_EQ(OnScreen("PopupMsgBox"), 1);
+        Back();
+        Step(0.45f);
+        EXPECT_EQ(OnScreen("PopupMsgBox"), 0);
+    }
+}
+
+TEST_F(PopupManagerTest, PopupsLeftOffTheStackByClearStackStillCloseByTheirOwnButtons) {
+    int yes = 0;
+    mng()->OpenOption();
+    mng()->OpenMessageBox("download?", MsgBoxType::YesNo, [&] { ++yes; });
+    mng()->ClearStack();
+    mng()->OpenMessageBox("restart", MsgBoxType::OK);
+    Step(0.45f);
+    Back();  // the restart message dismissed with the back key
+    Step(0.45f);
+    ASSERT_EQ(OnScreen("PopupMsgBox"), 1);
+    Tap("Popup/Canvas/PopupMsgBox/Window/YesNoBtn/Yes");
+    Tap("Popup/Canvas/PopupMsgBox/Window/YesNoBtn/Yes");
+    EXPECT_EQ(yes, 1) << "the box went with the first tap";
+    Step(0.45f);
+    EXPECT_EQ(OnScreen("PopupMsgBox"), 0);
+    Tap("Popup/Canvas/PopupOption/Window/Close");
+    Step(0.45f);
+    EXPECT_EQ(OnScreen("PopupOption"), 0);
+    EXPECT_EQ(mng()->popupOption, nullptr);
+    EXPECT_FALSE(mng()->ActiveSelf());
 }
 
 TEST_F(PopupManagerTest, MessageBoxModesShowTheirButtonsAndPlaceTheText) {

@@ -21,11 +21,21 @@ void Input::SetEnabled(bool enabled) {
     if (!enabled) {
         // A gesture in progress is abandoned: nothing clicks when input comes back.
         if (pressNode_ && pressNode_->button()) pressNode_->button()->pressed_ = false;
-        if (dragging_ && dragNode_ && dragNode_->scrollView())
-            dragNode_->scrollView()->EndDrag({position_, pressPos_, {}});
+        // Cleared before the callback: a handler that turns input back on starts from nothing.
+        Node* drag = dragging_ ? dragNode_ : nullptr;
         pressNode_ = dragNode_ = nullptr;
         dragging_ = false;
         eligibleForClick_ = false;
+        // Whoever was dragging hears that the drag ended, or it would keep a lifted piece forever.
+        if (drag && !drag->destroyed()) {
+            PointerEvent ev{position_, pressPos_, {}};
+            if (ScrollView* sv = drag->scrollView(); sv && sv->enabled()) {
+                sv->EndDrag(ev);
+            } else if (PointerHandler* p = drag->pointerHandler(); p && p->onEndDrag) {
+                auto fn = p->onEndDrag;
+                fn(ev);
+            }
+        }
     }
 }
 

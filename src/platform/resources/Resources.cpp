@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +64,38 @@ TextureData* LoadTexture(const std::string& resPath, const std::filesystem::path
 
 const char* kSystemEnglish = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kSystemKorean = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+
+// Members of sheet and side files: a member of the wrong shape is logged and the default kept,
+// so a hand-edited file never takes the game down.
+bool Numbers(const nlohmann::json& j, const char* key, size_t n, float* out, const std::string& file) {
+    auto it = j.find(key);
+    if (it == j.end()) return false;
+    bool ok = it->is_array() && it->size() == n;
+    for (size_t i = 0; ok && i < n; ++i) ok = (*it)[i].is_number() && std::fabs((*it)[i].get<double>()) < 1e38;
+    if (!ok) {
+        Log::Once("badmember:" + file + ":" + key, file + ": \"" + key + "\" is not a list of " +
+                                                       std::to_string(n) + " numbers; ignored");
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = (*it)[i].get<float>();
+    return true;
+}
+
+float PixelsPerUnit(const nlohmann::json& j, const std::string& file) {
+    auto it = j.find("scale");
+    if (it == j.end()) return 2;
+    if (!it->is_number() || !(it->get<double>() > 1e-6) || !(it->get<double>() < 1e6)) {
+        Log::Once("badmember:" + file + ":scale", file + ": \"scale\" is not a positive number; ignored");
+        return 2;
+    }
+    return it->get<float>();
+}
+
+void ReadBorder(const nlohmann::json& j, const std::string& file, std::array<float, 4>& border) {
+    float b[4];
+    if (!Numbers(j, "border", 4, b, file)) return;
+    for (size_t i = 0; i < 4; ++i) border[i] = std::max(0.0f, b[i]);
+}
 
 bool EnsureTtf() {
     if (TTF_WasInit()) return true;
@@ -283,8 +317,8 @@ SpriteSheet* Resources::GetSheet(std::string_view path) {
         sheet = std::make_unique<SpriteSheet>();
         sheet->path = key;
         sheet->texture = tex;
-        float ppu = j.value("scale", 2.0f);
-        if (ppu <= 0) ppu = 2;
+        std::string file = key + ".json";
+        float ppu = PixelsPerUnit(j, file);
         if (j.contains("frames") && j["frames"].is_array()) {
             for (const auto& f : j["frames"]) {
                 if (!f.is_object() || !f.contains("name") || !f["name"].is_string()) continue;
@@ -293,20 +327,20 @@ SpriteSheet* Resources::GetSheet(std::string_view path) {
                 sp->path = key + "#" + sp->name;
                 sp->texture = tex;
                 sp->pixelsPerUnit = ppu;
-                if (f.contains("rect") && f["rect"].is_array() && f["rect"].size() == 4) {
-                    sp->x = f["rect"][0].get<int>();
-                    sp->y = f["rect"][1].get<int>();
-                    sp->w = f["rect"][2].get<int>();
-                    sp->h = f["rect"][3].get<int>();
-                } else {
-                    sp->w = tex->width;
-                    sp->h = tex->height;
+                sp->w = tex->width;
+                sp->h = tex->height;
+                float r[4];
+                if (Numbers(f, "rect", 4, r, file + " frame " + sp->name)) {
+                    // Clamped to the picture: the renderers read texels inside it only.
+                    auto within = [](float v, int hi) { return static_cast<int>(std::clamp(v, 0.0f, float(hi))); };
+                    sp->x = within(r[0], tex->width);
+                    sp->y = within(r[1], tex->height);
+                    sp->w = within(r[2], tex->width - sp->x);
+                    sp->h = within(r[3], tex->height - sp->y);
                 }
-                if (f.contains("pivot") && f["pivot"].is_array() && f["pivot"].size() == 2)
-                    sp->pivot = {f["pivot"][0].get<float>(), f["pivot"][1].get<float>()};
-                if (f.contains("border") && f["border"].is_array() && f["border"].size() == 4)
-                    for (int i = 0; i < 4; ++i)
-                        sp->border[static_cast<size_t>(i)] = f["border"][static_cast<size_t>(i)].get<float>();
+                float pv[2];
+                if (Numbers(f, "pivot", 2, pv, file + " frame " + sp->name)) sp->pivot = {pv[0], pv[1]};
+                ReadBorder(f, file + " frame " + sp->name, sp->border);
                 sheet->byName[sp->name] = sp.get();
                 sheet->frames.push_back(std::move(sp));
             }
@@ -345,12 +379,14 @@ Sprite* Resources::GetSprite(std::string_view path) {
         // An optional side file gives 9-slice borders and a pivot to a plain picture.
         if (auto meta = ReadFile(FilePath(path, ".sprite.json"))) {
             auto j = nlohmann::json::parse(*meta, nullptr, false);
+            std::string file = key + ".sprite.json";
             if (j.is_object()) {
-                if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4)
-                    for (size_t i = 0; i < 4; ++i) sp->border[i] = j["border"][i].get<float>();
-                if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2)
-                    sp->pivot = {j["pivot"][0].get<float>(), j["pivot"][1].get<float>()};
-                sp->pixelsPerUnit = j.value("scale", 2.0f);
+                ReadBorder(j, file, sp->border);
+                float pv[2];
+                if (Numbers(j, "pivot", 2, pv, file)) sp->pivot = {pv[0], pv[1]};
+                sp->pixelsPerUnit = PixelsPerUnit(j, file);
+            } else {
+                Log::Once("badmember:" + file, file + " is not a JSON object; ignored");
             }
         }
     }

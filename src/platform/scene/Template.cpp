@@ -1,6 +1,7 @@
 // Template instantiation: members → node fields and components, nested templates with overrides.
 #include "platform/scene/Template.h"
 
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/Log.h"
@@ -60,9 +61,14 @@ struct Builder {
         return true;
     }
     bool Int(const J& j, const char* key, int& out) const {
-        float f = 0;
-        if (!Num(j, key, f)) return false;
-        out = static_cast<int>(f);
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        // Checked as a double: casting a number past the int range is undefined.
+        if (!it->is_number() || !(std::fabs(it->get<double>()) < 2147483647.0)) {
+            Bad(key, "is not a whole number in range");
+            return false;
+        }
+        out = static_cast<int>(it->get<double>());
         return true;
     }
     bool Bool(const J& j, const char* key, bool& out) const {
@@ -216,8 +222,7 @@ struct Builder {
                 node = inner.Build(*base, parent);
                 fromTemplate = node != nullptr;
             }
-            if (!node)
-                node = parent->AddChild(j.value("name", std::string(path.substr(path.rfind('/') + 1))));
+            if (!node) node = parent->AddChild(path.substr(path.rfind('/') + 1));
         } else {
             std::string name = "Node";
             Str(j, "name", name);

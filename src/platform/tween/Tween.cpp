@@ -170,7 +170,7 @@ bool Tween::Advance(double dt) {
 }
 
 void Tween::Complete() {
-    if (killed_) return;
+    if (killed_ || completing_) return;
     if (sequence_) {
         Log::Warn("Complete() on a tween inside a sequence is ignored: complete the sequence");
         return;
@@ -184,14 +184,15 @@ void Tween::Complete() {
         DoStartup();
         if (killed_) return;
     }
+    completing_ = true;
     int saved = loops_;
     if (loops_ < 0)
         loops_ = duration_ > 0 ? static_cast<int>(std::floor(elapsed_ / duration_ + kEps)) + 1 : 1;
     elapsed_ = static_cast<double>(duration_) * loops_;
     GotoPosition(elapsed_);
     loops_ = saved;
-    if (killed_) return;
-    if (onUpdate_) onUpdate_();
+    if (!killed_ && onUpdate_) onUpdate_();
+    completing_ = false;
     if (!killed_) FireComplete();
 }
 
@@ -824,6 +825,17 @@ Sequence& Sequence::InsertCallback(float atTime, std::function<void()> fn) {
 }
 
 void Sequence::Apply(float, float, int) {}
+
+void Sequence::SequenceReset() {
+    if (killed_ || !started_) return;
+    elapsed_ = 0;
+    completeFired_ = false;
+    lastLoop_ = 0;
+    for (size_t i = items_.size(); i-- > 0;) {
+        items_[i].fired = false;
+        if (items_[i].tween) items_[i].tween->SequenceReset();
+    }
+}
 
 void Sequence::Place(double T, bool forward) {
     for (size_t i = 0; i < items_.size() && !killed_; ++i) {

@@ -61,7 +61,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool Advance(double dt);
     /// Places a tween that sits in a sequence at `pos` seconds of its own timeline (delay included).
     void SequenceGoto(double pos, bool fireCallbacks);
-    void SequenceReset();
+    virtual void SequenceReset();
     bool inSequence() const { return sequence_ != nullptr; }
 
   protected:
@@ -90,6 +90,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool killed_ = false;
     bool paused_ = false;
     bool completeFired_ = false;
+    bool completing_ = false;  ///< inside Complete(): an OnUpdate that completes again must not recurse
     double delayElapsed_ = 0;
     double elapsed_ = 0;
     std::function<void()> onStart_, onUpdate_, onComplete_;
@@ -127,6 +128,8 @@ class Sequence : public Tween {
 
     explicit Sequence(Node* owner);
     ~Sequence() override;
+    /// A sequence inside a restarting sequence starts over too: its callbacks fire again.
+    void SequenceReset() override;
 
   protected:
     void Apply(float e, float t, int loop) override;
