@@ -30,23 +30,20 @@ bool UserInfo::ReadSaveData(const std::string& text, SaveData& out, std::string*
     auto json = ParseJson(text, why);
     if (!json) return false;
     if (!FromJsonStrict(*json, data, why)) return false;
-    // A record from before the first save has no gold text: that is the new record's gold.
-    if (json->contains("saveGold")) {
-        auto gold = bigint::TryParse(data.saveGold);
-        if (!gold) {
-            if (why) *why = "saveGold is not a decimal number";
+    // A record from before the first save has no big-integer text: the new record's value stands.
+    auto twin = [&](const char* name, const std::string& text, BigInt& value) {
+        if (!json->contains(name)) return true;
+        auto parsed = bigint::TryParse(text);
+        if (!parsed) {
+            if (why) *why = std::string(name) + " is not a decimal number";
             return false;
         }
-        data.ulGold = *gold;
-    }
-    if (json->contains("saveGrossProfit")) {
-        auto gross = bigint::TryParse(data.saveGrossProfit);
-        if (!gross) {
-            if (why) *why = "saveGrossProfit is not a decimal number";
-            return false;
-        }
-        data.ulGrossProfit = *gross;
-    }
+        value = *parsed;
+        return true;
+    };
+    if (!twin("saveGold", data.saveGold, data.ulGold) ||
+        !twin("saveGrossProfit", data.saveGrossProfit, data.ulGrossProfit))
+        return false;
     out = std::move(data);
     return true;
 }

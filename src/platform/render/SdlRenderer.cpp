@@ -108,6 +108,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title,
     out->window_ = w;
     out->renderer_ = r;
     out->software_ = software;
+    return Register(std::move(out));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Register(std::unique_ptr<SdlRenderer> out) {
+    // The newest renderer owns the textures; older ones know theirs are stale by the generation.
     out->generation_ = g_nextGeneration++;
     g_live = out.get();
     g_liveGeneration = out->generation_;
@@ -124,10 +129,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
     out->surface_ = s;
     out->software_ = true;
     out->soft_ = true;
-    out->generation_ = g_nextGeneration++;
-    g_live = out.get();
-    g_liveGeneration = out->generation_;
-    return out;
+    return Register(std::move(out));
 }
 
 SdlRenderer::~SdlRenderer() {

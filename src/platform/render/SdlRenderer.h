@@ -53,6 +53,7 @@ class SdlRenderer {
     const Stats& stats() const { return stats_; }
 
   private:
+    static std::unique_ptr<SdlRenderer> Register(std::unique_ptr<SdlRenderer> out);
     SdlRenderer() = default;
     struct Clip {
         bool on = false;

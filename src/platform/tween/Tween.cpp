@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -649,39 +650,48 @@ TweenRef DoSize(Node* n, Vec2 to, float d) {
     return Vec(n, Prop::Size, to, d);
 }
 
+namespace {
+// A tween of a component's own colour, alpha or fill, bound to the component's node.
+template <class C>
+std::shared_ptr<PropertyTween> OnComponent(C* c, Prop p, float d) {
+    auto t = Make(c ? c->node() : nullptr, p, d);
+    if constexpr (std::is_same_v<C, Image>) {
+        t->image_ = c;
+    } else {
+        t->text_ = c;
+    }
+    return t;
+}
+void SetColor(PropertyTween& t, Color to) {
+    t.to_[0] = to.r;
+    t.to_[1] = to.g;
+    t.to_[2] = to.b;
+    t.to_[3] = to.a;
+}
+}  // namespace
+
 TweenRef DoColor(Image* img, Color to, float d) {
-    auto t = Make(img ? img->node() : nullptr, Prop::ImageColor, d);
-    t->image_ = img;
-    t->to_[0] = to.r;
-    t->to_[1] = to.g;
-    t->to_[2] = to.b;
-    t->to_[3] = to.a;
+    auto t = OnComponent(img, Prop::ImageColor, d);
+    SetColor(*t, to);
     return t;
 }
 TweenRef DoFade(Image* img, float a, float d) {
-    auto t = Make(img ? img->node() : nullptr, Prop::ImageAlpha, d);
-    t->image_ = img;
+    auto t = OnComponent(img, Prop::ImageAlpha, d);
     t->to_[0] = a;
     return t;
 }
 TweenRef DoColor(Text* txt, Color to, float d) {
-    auto t = Make(txt ? txt->node() : nullptr, Prop::TextColor, d);
-    t->text_ = txt;
-    t->to_[0] = to.r;
-    t->to_[1] = to.g;
-    t->to_[2] = to.b;
-    t->to_[3] = to.a;
+    auto t = OnComponent(txt, Prop::TextColor, d);
+    SetColor(*t, to);
     return t;
 }
 TweenRef DoFade(Text* txt, float a, float d) {
-    auto t = Make(txt ? txt->node() : nullptr, Prop::TextAlpha, d);
-    t->text_ = txt;
+    auto t = OnComponent(txt, Prop::TextAlpha, d);
     t->to_[0] = a;
     return t;
 }
 TweenRef DoFill(Image* img, float to, float d) {
-    auto t = Make(img ? img->node() : nullptr, Prop::Fill, d);
-    t->image_ = img;
+    auto t = OnComponent(img, Prop::Fill, d);
     t->to_[0] = to;
     return t;
 }
