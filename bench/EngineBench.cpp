@@ -1,4 +1,4 @@
-// Benchmarks of the engine layer: one frame update of a busy scene and its offscreen render at 720 x 1280.
+// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 offscreen render, changed or not.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -115,18 +115,54 @@ static void BM_EngineFrameBusyScene(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameBusyScene)->Unit(benchmark::kMicrosecond);
 
-static void BM_RenderBusySceneOffscreen(benchmark::State& state) {
-    Setup(RenderBackend::Offscreen);
-    Engine::Get().Render();  // first draw decodes the pictures and rasterises the texts
-    for (auto _ : state) {
-        Engine::Get().Frame(1.0f / 60);
-        Engine::Get().Render();
-    }
+void RenderCounters(benchmark::State& state) {
     if (auto* r = Engine::Get().renderer()) {
         state.counters["draws"] = r->stats().draws;
         state.counters["nodes"] = r->stats().nodes;
+        state.counters["culled"] = r->stats().culled;
         state.counters["pixels"] = static_cast<double>(r->stats().pixels);
+        state.counters["region"] = static_cast<double>(r->stats().regionPixels);
     }
+}
+
+// A frame of the busy scene drawn in full: every hero and icon moves. Argument: subtree culling off / on.
+static void BM_RenderBusySceneOffscreen(benchmark::State& state) {
+    Setup(RenderBackend::Offscreen);
+    Engine::Get().renderer()->cullSubtrees = state.range(0) != 0;
+    Engine::Get().Render();  // first draw decodes the pictures and rasterises the texts
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Get().Frame(1.0f / 60);
+        state.ResumeTiming();
+        Engine::Get().Render();
+    }
+    RenderCounters(state);
     Engine::Get().Shutdown();
 }
-BENCHMARK(BM_RenderBusySceneOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBusySceneOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same scene when nothing moved since the last frame: laid out and compared, not painted.
+static void BM_RenderUnchangedScene(benchmark::State& state) {
+    Setup(RenderBackend::Offscreen);
+    Engine::Get().Render();
+    for (auto _ : state) Engine::Get().Render();
+    RenderCounters(state);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderUnchangedScene)->Unit(benchmark::kMicrosecond);
+
+// The same scene with one product icon moved: only the region it left and entered is painted.
+static void BM_RenderOneNodeChanged(benchmark::State& state) {
+    Setup(RenderBackend::Offscreen);
+    Engine::Get().Render();
+    Node* icon = Engine::Get().scene().Find("UI/Canvas/grid/icon");
+    float step = 1;
+    for (auto _ : state) {
+        icon->anchoredPosition.x += step;
+        step = -step;
+        Engine::Get().Render();
+    }
+    RenderCounters(state);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderOneNodeChanged)->Unit(benchmark::kMicrosecond);

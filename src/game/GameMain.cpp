@@ -2,7 +2,18 @@
 #include "game/GameMain.h"
 
 #include "game/GVar.h"
+#include "game/PendingLandChange.h"
+#include "game/Title.h"
 #include "game/UserInfo.h"
+#include "heroes/DungeonStandIn.h"
+#include "heroes/HeroMng.h"
+#include "market/InfoCenter.h"
+#include "market/InfoCenterView.h"
+#include "market/KioskView.h"
+#include "market/Kiosks.h"
+#include "market/MapScroll.h"
+#include "market/PageProduct.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
@@ -14,6 +25,7 @@
 #include "platform/scene/Text.h"
 #include "platform/tween/Tween.h"
 #include "popups/AlarmMessage.h"
+#include "popups/CloudMng.h"
 #include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LocalizedTemplate.h"
@@ -80,22 +92,44 @@ void GameMain::Start() {
     CPopupMng = PopupManager::AttachTo(scene.Find(kCanvasPaths[2]));
     if (CPopupMng) CPopupMng->Create(this);
 
-    // No kiosk menu opens a kiosk yet: every building waits on its empty lot.
+    // The kiosk menus in id order; the buildings of open kiosks stand, the others wait on their lots.
+    Node* menuArea = scene.Find("Main/Canvas/MenuArea");
     nKioskCnt = 0;
-    for (Node* building : CKioskView)
-        if (building) building->SetActive(false);
+    for (std::size_t i = 0; i < aCKiosks.size(); ++i) {
+        auto id = static_cast<std::int32_t>(i) + 1;
+        Node* building = CKioskView[i];
+        kioskViews[i] = KioskView::AttachTo(building, id);
+        aCKiosks[i] = Kiosks::AttachTo(menuArea, id);
+        bool open = aCKiosks[i] && aCKiosks[i]->Create(this, id, kioskViews[i]);
+        if (open) ++nKioskCnt;
+        if (building) building->SetActive(open);
+    }
+    CInfoCenterView = KioskView::AttachTo<InfoCenterView>(scene.Find("Main/Canvas/Map/Content/Entrance/InfoCenter"), 0);
+    CUserInfo->infoCenterView = CInfoCenterView;
+    if ((CInfoCenter = InfoCenter::AttachTo(menuArea))) CInfoCenter->Create(this, CInfoCenterView, nKioskCnt - 1);
     alarmMessage = AlarmMessage::AttachTo(scene.Find("UI/Canvas"));
     if (alarmMessage) alarmMessage->Create();
     SetEtcPosition();
+    if (CInfoCenter) CInfoCenter->SetActive(true);
+    if ((CMapScroll = MapScroll::AttachTo(scene.Find("Main/Canvas/Map")))) {
+        CMapScroll->Create(this, CUserInfo->nCurrAreaIdx());
+        CMapScroll->SetComponentPosition(GetComponentPostion(CMapScroll->fPageGap));
+        cloudMng = CloudMng::AttachTo(CMapScroll->tfCloud);
+    }
+    CreateHeroes();
 
     if (objKioskMenuBlock) objKioskMenuBlock->SetActive(false);
     freeGiftTime = {60, 120};
     freeProductTime = {0, 180};
     canFlyBoxes_ = Resources::Exists("Prefab/Flybox", ".json");
 
-    // The tutorial runs from its template; a game without one plays on as after the tutorial.
+    // The tutorial runs from its template. A game without one finishes it as its end does: left
+    // pending, the next start would wipe the player's progress as that of a game quit mid-tutorial.
     bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
-    if (CUserInfo->isTuto() && !tutorial) Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
+    if (CUserInfo->isTuto() && !tutorial) {
+        Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
+        CUserInfo->TuturialFinish();
+    }
     if (tutorial) {
         gvar->isTuto = true;
         if (Node* top = scene.Find("UI/Canvas/Panel/TopUI")) top->SetActive(false);
@@ -121,6 +155,8 @@ void GameMain::Update(float dt) {
             saveTime -= 30;
         }
     }
+    for (Kiosks* kiosk : aCKiosks)
+        if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->SaleCoolTime(dt);
     if (GVar::Instance()->isTuto) return;
     freeGiftTime[0] -= dt;
     freeGiftTime[1] -= dt;
@@ -135,7 +171,11 @@ void GameMain::Update(float dt) {
         freeGiftTime[1] = 180;
     }
     freeProductTime[0] += dt;
-    if (freeProductTime[0] > freeProductTime[1]) freeProductTime[0] = 0;
+    if (freeProductTime[0] > freeProductTime[1]) {
+        for (Kiosks* kiosk : aCKiosks)
+            if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->FreeProduct();
+        freeProductTime[0] = 0;
+    }
 }
 
 void GameMain::OnFocus(bool focused) {
@@ -176,23 +216,61 @@ void GameMain::OpenKiosk() {
     }
     ++nKioskCnt;
     SetEtcPosition();
+    if (CMapScroll) CMapScroll->SetComponentPosition(GetComponentPostion(CMapScroll->fPageGap));
+    if (CHeroMng) CHeroMng->SetMapW(GetDungeonEnterance());
+    if (CInfoCenterView) CInfoCenterView->Upgrade(nKioskCnt - 1);
     ShowAlarm(alarmMessage, AlarmMessage::IconType::Notice, "Alarm_BuildStore");
 }
 
-void GameMain::HeroBuyProduct(std::int32_t, ResultHeroLvUp& _resultLvUp) {
-    // No kiosk sells yet: every purchase comes back empty-handed.
-    _resultLvUp.nLvUp = 0;
+void GameMain::HeroBuyProduct(std::int32_t nIdx, ResultHeroLvUp& _resultLvUp) {
+    Kiosks* kiosk = nIdx >= 0 && nIdx < static_cast<std::int32_t>(aCKiosks.size()) ? aCKiosks[static_cast<std::size_t>(nIdx)] : nullptr;
+    if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->Sell(_resultLvUp);
+    else _resultLvUp.nLvUp = 0;
+}
+
+void GameMain::CreateHeroes() {
+    Node* street = Engine::Get().scene().Find("Main/Canvas/Map/Content");
+    if (!(CHeroMng = HeroMng::AttachTo(street))) return;
+    CDungeonStandIn = CHeroMng->node()->AddChild("DungeonStandIn")->AddComponent<DungeonStandIn>();
+    CDungeonStandIn->Create(this);
+    CHeroMng->Create(this, GetDungeonEnterance(), GetKioskPos());
+    StartRoutine(RefreshKioskPos());
+}
+
+Routine GameMain::RefreshKioskPos() {
+    // The street's layout is final one frame after start.
+    co_await NextFrame();
+    if (CHeroMng) CHeroMng->SetKioskPos(GetDungeonEnterance(), GetKioskPos());
+}
+
+void GameMain::HeroDungeonAdmission(Hero* hero) {
+    if (CDungeonStandIn) CDungeonStandIn->Admission(hero);
+}
+
+void GameMain::ChangeKiosksMenu(std::int32_t nCurrIdx) {
+    for (Kiosks* kiosk : aCKiosks)
+        if (kiosk) kiosk->SetActive(false, false);
+    if (CInfoCenter) CInfoCenter->SetActive(false);
+    // The storage yard's and the dungeon's menus come with their parts; their pages show no kiosk menu.
+    std::int32_t maxPage = CMapScroll ? CMapScroll->nMaxPage : 0;
+    if (nCurrIdx == 0) {
+        if (CInfoCenter) CInfoCenter->SetActive(true);
+    } else if (nCurrIdx != maxPage - 1 && nCurrIdx != maxPage - 2 && nCurrIdx - 1 < static_cast<std::int32_t>(aCKiosks.size())) {
+        if (Kiosks* kiosk = aCKiosks[static_cast<std::size_t>(nCurrIdx - 1)]) kiosk->SetActive(true, nCurrIdx != nPreKioskIdx);
+    }
+    if (objKioskMenuBlock) objKioskMenuBlock->SetActive(false);
+    nPreKioskIdx = nCurrIdx;
+}
+
+void GameMain::SetBargainSale() {
+    for (Kiosks* kiosk : aCKiosks)
+        if (kiosk) kiosk->SetBargainSale();
 }
 
 void GameMain::VoluntaryResignation() {
-    SaveStore& db = CUserInfo ? CUserInfo->store() : SaveStore::Main();
-    db.DeleteKey(GVar::StorageSaveFile);
-    db.DeleteKey(GVar::ReviewSaveFile);
-    for (int id = 1; id <= 6; ++id) {
-        db.DeleteKey(GVar::KioskKey(id));
-        db.DeleteKey(GVar::KioskPurchaseKey(id));
-        db.DeleteKey(GVar::KioskUpgradeKey(id));
-    }
+    PendingLandChange::DeleteMarketRecords(CUserInfo ? CUserInfo->store() : SaveStore::Main());
+    for (Kiosks* kiosk : aCKiosks)
+        if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->VoluntaryResignation();
 }
 
 std::vector<float> GameMain::GetComponentPostion(float pageGap) const {
@@ -222,6 +300,47 @@ std::vector<Vec2> GameMain::GetKioskPos() const {
         out.push_back({parentX + b->anchoredPosition.x, b->localPosition().y});
     }
     return out;
+}
+
+void GameMain::Describe(Json& out) const {
+    const Engine& engine = Engine::Get();
+    out["scene"] = "MainScene";
+    out["frame"] = engine.frameCount();
+    out["time"] = engine.realtime();
+    out["clock"] = Clock::Format(Clock::Get().NowTicks());
+    if (CUserInfo) CUserInfo->Describe(out);
+    if (CPopupMng) {
+        CPopupMng->Describe(out);
+    } else {
+        out["popups"] = Json::array();
+    }
+    Json controls = Json::object();
+    if (CMapScroll) {
+        CMapScroll->Describe(out, controls);
+    } else {
+        out["page"] = nullptr;
+        out["pages"] = 0;
+    }
+    if (CInfoCenter) CInfoCenter->Describe(controls);
+    out["controls"] = std::move(controls);
+    DescribeKiosks(out);
+    // A restart in progress: the loading screen over the market.
+    if (const Title* title = Title::Current()) title->Describe(out);
+    if (CHeroMng) CHeroMng->Describe(out);
+    else out["heroes"] = Json::array();
+    out["cards"] = Json::array();
+}
+
+void GameMain::DescribeKiosks(Json& out) const {
+    // One entry per kiosk in id order; each kiosk's menu adds its own members to its entry.
+    Json kiosks = Json::array();
+    for (int i = 0; i < 6; ++i) {
+        const Node* building = CKioskView[static_cast<std::size_t>(i)];
+        Json kiosk = {{"id", i + 1}, {"open", i < nKioskCnt}, {"shown", building && building->activeSelf()}};
+        if (const Kiosks* menu = aCKiosks[static_cast<std::size_t>(i)]) menu->Describe(kiosk);
+        kiosks.push_back(std::move(kiosk));
+    }
+    out["kiosks"] = std::move(kiosks);
 }
 
 }  // namespace qv

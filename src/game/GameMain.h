@@ -5,12 +5,22 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/Json.h"
 #include "platform/Math.h"
 #include "platform/scene/Behaviour.h"
 
 namespace qv {
 
 class AlarmMessage;
+class CloudMng;
+class DungeonStandIn;
+class Hero;
+class HeroMng;
+class InfoCenter;
+class InfoCenterView;
+class KioskView;
+class Kiosks;
+class MapScroll;
 class Node;
 class PopupManager;
 class Text;
@@ -21,6 +31,10 @@ public:
     /// The scene roots and their templates, in draw order.
     static constexpr const char* kCanvasPaths[3] = {"Main/Canvas", "UI/Canvas", "Popup/Canvas"};
 
+    MapScroll* CMapScroll = nullptr;
+    HeroMng* CHeroMng = nullptr;
+    /// Holds admitted heroes until the dungeon is built.
+    DungeonStandIn* CDungeonStandIn = nullptr;
     PopupManager* CPopupMng = nullptr;
     UserInfo* CUserInfo = nullptr;
     Text* txtGold = nullptr;
@@ -33,6 +47,12 @@ public:
     Node* rtfDungeon = nullptr;
     Node* rtfWall = nullptr;
     std::array<Node*, 6> CKioskView{};
+    /// The buildings' views, same order as CKioskView.
+    std::array<KioskView*, 6> kioskViews{};
+    std::array<Kiosks*, 6> aCKiosks{};
+    InfoCenter* CInfoCenter = nullptr;
+    InfoCenterView* CInfoCenterView = nullptr;
+    CloudMng* cloudMng = nullptr;
     Node* objEmptyLot = nullptr;
     std::array<Node*, 2> tfFreeGift{};
     AlarmMessage* alarmMessage = nullptr;
@@ -59,8 +79,14 @@ public:
 
     /// Shows the next building with a bounce and re-lays the street.
     void OpenKiosk();
+    /// Shows the menu of map page `nCurrIdx` and hides every other.
+    void ChangeKiosksMenu(std::int32_t nCurrIdx);
+    /// A bargain sale started or ended: every kiosk shows its prices again.
+    void SetBargainSale();
     /// A hero's purchase at the kiosk at index `nIdx`.
     void HeroBuyProduct(std::int32_t nIdx, ResultHeroLvUp& _resultLvUp);
+    /// A hero walked into the dungeon.
+    void HeroDungeonAdmission(Hero* hero);
     /// Deletes the market's stored records before a land move or a resignation.
     void VoluntaryResignation();
     /// x of every map page, in page order, for pages `pageGap` apart.
@@ -71,9 +97,14 @@ public:
     std::vector<Vec2> GetKioskPos() const;
     /// The restart result of the last Init: a reload, land move or resignation.
     bool restarted() const { return restart_; }
+    /// The automation dump of the market scene: every subsystem in a fixed order.
+    void Describe(Json& out) const;
 
 private:
     void BindScene();
+    void DescribeKiosks(Json& out) const;
+    void CreateHeroes();
+    Routine RefreshKioskPos();
     bool restart_ = false;
     bool canFlyBoxes_ = false;
 };

@@ -9,16 +9,26 @@
 
 namespace qv {
 
+void RunStartUpStep(int step) {
+    switch (step) {
+        case 3: AudioManager::Instance()->Init(); break;
+        case 4: AdsManager::Instance()->Init(); break;
+        case 6: {
+            GVar* gvar = GVar::Instance();
+            gvar->LoadSprite();
+            gvar->LoadProductData();
+            gvar->LoadUpgradeData();
+            gvar->LoadAchieveData();
+            gvar->LoadDailyRewardData();
+            break;
+        }
+        case 7: FxManager::instance()->Init(); break;
+        default: break;
+    }
+}
+
 void RunStartUpSteps() {
-    AudioManager::Instance()->Init();
-    AdsManager::Instance()->Init();
-    GVar* gvar = GVar::Instance();
-    gvar->LoadSprite();
-    gvar->LoadProductData();
-    gvar->LoadUpgradeData();
-    gvar->LoadAchieveData();
-    gvar->LoadDailyRewardData();
-    FxManager::instance()->Init();
+    for (int step = 0; step < kStartUpSteps; ++step) RunStartUpStep(step);
     TextLocalization::LoadLanguage();
 }
 

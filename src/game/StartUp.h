@@ -1,9 +1,16 @@
-// The services and tables every run starts before the first scene, in their fixed order.
+// The services and tables every run starts before the first scene, one step at a time in their fixed order.
 #pragma once
 
 namespace qv {
 
-/// Audio, the bonus service, the tables, the effects and the language tables.
+/// Steps 0 to kStartUpSteps - 1; the logo scene runs one per wait, then picks the next scene.
+inline constexpr int kStartUpSteps = 8;
+
+/// Runs start-up step `step`: 3 audio, 4 the bonus service, 6 the tables, 7 the effects. Steps 0 and 1
+/// (login, cloud and games services) start nothing until those services exist; 2 and 5 are empty.
+void RunStartUpStep(int step);
+/// Every step at once, then the language tables as the title loads them: a start straight into the
+/// market (headless runs, tests, benchmarks).
 void RunStartUpSteps();
 
 }  // namespace qv

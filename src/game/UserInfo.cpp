@@ -3,11 +3,17 @@
 
 #include "game/Economy.h"
 #include "game/GVar.h"
+#include "game/PendingLandChange.h"
+#include "market/EventMng.h"
+#include "market/InfoCenterView.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/RecordIO.h"
 #include "platform/SaveStore.h"
 #include "platform/scene/Text.h"
+#include "popups/PopupManager.h"
 #include "presentation/TextLocalization.h"
 #include "services/AdsManager.h"
 
@@ -25,56 +31,6 @@ UserInfo::TrophySaveData UserInfo::NewTrophyData() {
     return data;
 }
 
-bool UserInfo::ReadSaveData(const std::string& text, SaveData& out, std::string* why) {
-    SaveData data;
-    auto json = ParseJson(text, why);
-    if (!json) return false;
-    if (!FromJsonStrict(*json, data, why)) return false;
-    // A record from before the first save has no big-integer text: the new record's value stands.
-    auto twin = [&](const char* name, const std::string& text, BigInt& value) {
-        if (!json->contains(name)) return true;
-        auto parsed = bigint::TryParse(text);
-        if (!parsed) {
-            if (why) *why = std::string(name) + " is not a decimal number";
-            return false;
-        }
-        value = *parsed;
-        return true;
-    };
-    if (!twin("saveGold", data.saveGold, data.ulGold) ||
-        !twin("saveGrossProfit", data.saveGrossProfit, data.ulGrossProfit))
-        return false;
-    out = std::move(data);
-    return true;
-}
-
-bool UserInfo::ReadTrophyData(const std::string& text, TrophySaveData& out, std::string* why) {
-    TrophySaveData data = NewTrophyData();
-    auto json = ParseJson(text, why);
-    if (!json) return false;
-    if (!FromJsonStrict(*json, data, why)) return false;
-    auto parse = [why](auto& entries, const char* list) {
-        for (auto& e : entries) {
-            auto value = bigint::TryParse(e.saveValue);
-            if (!value) {
-                if (why) *why = std::string(list) + " holds a saveValue that is not a decimal number";
-                return false;
-            }
-            e.ulValue = *value;
-        }
-        return true;
-    };
-    if (!parse(data.aMyStatistics, "aMyStatistics") || !parse(data.CMyTrophy, "CMyTrophy")) return false;
-    out = std::move(data);
-    return true;
-}
-
-void UserInfo::KeepUnreadable(const char* key, const std::string& text, const std::string& why) {
-    std::string aside = std::string(key) + ".unreadable";
-    Log::Error(std::string("save: ") + key + " could not be read (" + why + "); starting from a new record, old text kept under " + aside);
-    store().SetString(aside, text);
-}
-
 bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     bool restart = false;
     if (isLoading) {
@@ -83,6 +39,8 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     }
     txtGold = _txtGold;
     txtGem = _txtGem;
+    // The building of the closing market is gone; the new one registers when it is built.
+    infoCenterView = nullptr;
 
     std::vector<AreaData> lands;
     if (GVar::LoadTable("Data/lands", lands)) {
@@ -91,42 +49,67 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     }
 
     SaveStore& db = store();
-    if (auto userText = db.GetString(GVar::UserSaveFile)) {
-        std::string why;
-        SaveData user;
-        bool userRead = ReadSaveData(*userText, user, &why);
-        if (!userRead) KeepUnreadable(GVar::UserSaveFile, *userText, why);
-
-        bool trophyRead = false;
-        TrophySaveData trophy;
-        if (auto trophyText = db.GetString(GVar::TrophySaveFile)) {
-            std::string trophyWhy;
-            trophyRead = ReadTrophyData(*trophyText, trophy, &trophyWhy);
-            if (!trophyRead) KeepUnreadable(GVar::TrophySaveFile, *trophyText, trophyWhy);
-        }
-
-        if (userRead && user.isTuto) {
+    SaveData user;
+    bool tutoRead = false;
+    auto landCheck = [this, &tutoRead](SaveData& data, RecordFaults& faults) {
+        tutoRead = !faults.FellBack("isTuto");
+        // Without a land table no index can be judged: keep what the player had.
+        if (aCAreaDatas.empty()) return;
+        const auto last = static_cast<std::int32_t>(aCAreaDatas.size()) - 1;
+        faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
+        faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+    };
+    RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, landCheck);
+    if (userStatus == RecordStatus::Absent) {
+        CSaveData = SaveData();
+        CTrophySaveData = NewTrophyData();
+        Save();
+        TrophyDataSave();
+    } else {
+        TrophySaveData trophy = NewTrophyData();
+        RecordStatus trophyStatus = LoadRecord(db, GVar::TrophySaveFile, trophy);
+        if (tutoRead && user.isTuto) {
             // A game quit before the end of the tutorial starts over.
             CSaveData = SaveData();
             CTrophySaveData = NewTrophyData();
             Save();
             TrophyDataSave();
         } else {
-            // An unreadable player record starts from the new record but keeps the trophies it had.
-            CSaveData = userRead ? std::move(user) : SaveData();
-            if (!userRead) Save();
-            if (trophyRead) {
-                CTrophySaveData = std::move(trophy);
-            } else {
+            // A player record that could not be read in full keeps the trophies it had; the repaired
+            // records are written back so the next start reads them cleanly.
+            CSaveData = std::move(user);
+            if (userStatus == RecordStatus::Repaired) Save();
+            if (trophyStatus == RecordStatus::Absent) {
                 CTrophySaveData = NewTrophyData();
                 TrophyDataSave();
+            } else {
+                CTrophySaveData = std::move(trophy);
+                if (trophyStatus == RecordStatus::Repaired) TrophyDataSave();
             }
         }
-    } else {
-        CSaveData = SaveData();
-        CTrophySaveData = NewTrophyData();
-        Save();
-        TrophyDataSave();
+    }
+
+    // A change confirmed before a kill or before this restart: its stored marker survives either.
+    // An unreadable marker has been kept aside and logged by Read; one of another land was applied.
+    if (db.HasKey(PendingLandChange::kSaveKey)) {
+        auto pending = PendingLandChange::Read(db);
+        if (pending && pending->nCurrAreaIdx == CSaveData.nCurrAreaIdx) {
+            (pending->eAction == PendingLandChange::Action::AreaMove ? isMoveArea : isVoluntaryResignation) = true;
+            // What the closing market wrote again while the title was up goes too.
+            PendingLandChange::DeleteMarketRecords(db);
+        } else if (pending) {
+            Log::Warn("lands: the pending land change was confirmed in another land; it is dropped");
+            isMoveArea = isVoluntaryResignation = false;
+        }
+        PendingLandChange::Clear(db);
+    }
+    if (isMoveArea) {
+        AreaMove();
+        restart = true;
+    }
+    if (isVoluntaryResignation) {
+        VoluntaryResignation();
+        restart = true;
     }
 
     if (const AreaData* land = CurrentArea()) GVar::Instance()->SetLandRate(land->GOLD_RATE, land->PRICE_RATE);
@@ -153,6 +136,59 @@ void UserInfo::TuturialFinish() {
     CSaveData.isTuto = false;
     Save();
     if (auto* ads = AdsManager::Instance()) ads->InitInterstitialTime();
+    // The popup opens even when nothing was due: it then shows the calendar as it stands.
+    GetDailyReward();
+    if (PopupManager* popups = PopupManager::Instance) popups->OpenDailyReward(true);
+}
+
+bool UserInfo::GetDailyReward() {
+    const std::vector<DailyRewardData>& rows = GVar::Instance()->dailyRewardDatas;
+    MyDailyReward& daily = CSaveData.myDailyReward;
+    const std::int64_t now = Clock::Get().NowTicks();
+    // Month and day only: a claim on the same date of another year counts as today's.
+    const LocalDateTime last = Clock::DateFromTicks(daily.getRewardTime);
+    const LocalDateTime today = Clock::DateFromTicks(now);
+    if (last.month == today.month && last.day == today.day) return false;
+    if (rows.empty()) {
+        Log::Once("daily-empty", "daily reward: the reward table has no rows; nothing is granted");
+        return false;
+    }
+    std::int32_t index = daily.nDay;
+    if (index < 0 || index >= static_cast<std::int32_t>(rows.size())) index = 0;
+    const DailyRewardData& row = rows[static_cast<std::size_t>(index)];
+    if (row.Reward_ID >= 1 && row.Reward_ID <= 4) {
+        CSaveData.nFeedCnt[static_cast<std::size_t>(row.Reward_ID - 1)] += row.VALUE;
+    } else if (row.Reward_ID == 5) {
+        CSaveData.ulGem += static_cast<std::uint64_t>(row.VALUE);
+        ShowGem();
+    } else if (row.Reward_ID == 6) {
+        CSaveData.nCostumeTicket += row.VALUE;
+    } else if (row.Reward_ID == 7) {
+        // Outside the market (no promotion manager) the passes go straight into its record.
+        if (EventMng::Instance) EventMng::Instance->DailyReward(row.VALUE);
+        else EventMng::DailyRewardStored(store(), row.VALUE);
+    }
+    daily.nDay = index + 1;
+    daily.getRewardTime = now;
+    Save();
+    return true;
+}
+
+void UserInfo::NormalFreeGift(std::int32_t idx) {
+    if (idx < 0 || idx >= static_cast<std::int32_t>(CSaveData.nFeedCnt.size())) return;
+    ++CSaveData.nFeedCnt[static_cast<std::size_t>(idx)];
+    Save();
+}
+
+void UserInfo::GoldFreeGift() {
+    for (std::int32_t& n : CSaveData.nFeedCnt) n += 2;
+    Save();
+}
+
+void UserInfo::RewardFreeGift() {
+    CSaveData.ulGem += 3;
+    ShowGem();
+    GoldFreeGift();
 }
 
 void UserInfo::ShowGold() {
@@ -193,11 +229,11 @@ const AreaData* UserInfo::CurrentArea() const {
 
 // ---- Economy rules -------------------------------------------------------------------------
 
-std::optional<std::int32_t> UserInfo::UpgradeEffect(std::int32_t nID) const {
+std::optional<std::int64_t> UserInfo::UpgradeEffect(std::int32_t nID) const {
     for (const auto& mine : CSaveData.aCMyUpgrade) {
         if (mine.nID != nID) continue;
         const UpgradeData* row = GVar::Instance()->GetUpgradeData(nID);
-        return row ? row->VALUE_FOR_GRADE * mine.nLv : 0;
+        return row ? std::int64_t{row->VALUE_FOR_GRADE} * mine.nLv : 0;
     }
     return std::nullopt;
 }
@@ -250,7 +286,7 @@ BigInt UserInfo::GetVAT(const BigInt& gold) const {
     return economy::Vat(gold, *effect);
 }
 
-std::int32_t UserInfo::GetTextVAT() const { return UpgradeEffect(9).value_or(0) + economy::kBaseVatRate; }
+std::int32_t UserInfo::GetTextVAT() const { return economy::VatRate(UpgradeEffect(9).value_or(0)); }
 
 std::int32_t UserInfo::GetHeroLv() const { return economy::HeroLevel(UpgradeEffect(10).value_or(0)); }
 
@@ -313,6 +349,64 @@ BigInt UserInfo::GetStatistics(Statistics eStatistics) const {
 void UserInfo::UpdateMarketTrophy() {
     auto idx = static_cast<std::size_t>(TrophyType::Market);
     if (idx < CTrophySaveData.CMyTrophy.size()) CTrophySaveData.CMyTrophy[idx].ulValue += 1;
+}
+
+void UserInfo::GetRewardTrophy(std::int32_t id, std::uint64_t gem) {
+    CSaveData.ulGem += gem;
+    ShowGem();
+    if (infoCenterView) infoCenterView->UpdateTrophy(id - 1);
+    Save();
+    TrophyDataSave();
+}
+
+bool UserInfo::TrophyClaimable(const TrophyData& row, const MyTrophy& mine) {
+    if (mine.nStep < 0 || mine.nStep >= kTrophySteps) return false;
+    return mine.ulValue >= BigInt(row.Goal(mine.nStep));
+}
+
+// ---- Lands and prestige -------------------------------------------------------------------
+
+void UserInfo::AreaMove() {
+    isMoveArea = false;
+    // There is no land after the last one: a move from there changes nothing (cannot be confirmed).
+    const auto next = static_cast<std::size_t>(CSaveData.nCurrAreaIdx) + 1;
+    if (next >= aCAreaDatas.size()) {
+        Log::Warn("lands: no land after land " + std::to_string(CSaveData.nCurrAreaIdx) + "; the move is dropped");
+        return;
+    }
+    CSaveData.nCurrAreaIdx += 1;
+    if (CSaveData.nReachAreaIdx < CSaveData.nCurrAreaIdx) CSaveData.nReachAreaIdx = CSaveData.nCurrAreaIdx;
+    CSaveData.ulGrossProfit = 0;
+    const auto rate = static_cast<std::uint64_t>(static_cast<std::int64_t>(aCAreaDatas[next].PRICE_RATE));
+    CSaveData.ulGold = BigInt(rate * 10000u);
+    Save();
+}
+
+void UserInfo::VoluntaryResignation() {
+    isVoluntaryResignation = false;
+    CSaveData.ulFamePoint += CSaveData.ulHonorPoint;
+    CSaveData.ulHonorPoint = 0;
+    CSaveData.nCurrAreaIdx = 0;
+    CSaveData.ulGrossProfit = 0;
+    CSaveData.ulGold = 10000;
+    Save();
+}
+
+void UserInfo::RequestLandChange(bool move) {
+    (move ? isMoveArea : isVoluntaryResignation) = true;
+    PendingLandChange::Write(store(), move ? PendingLandChange::Action::AreaMove : PendingLandChange::Action::VoluntaryResignation,
+                             CSaveData.nCurrAreaIdx);
+}
+
+void UserInfo::Describe(Json& out) const {
+    out["gold"] = bigint::ToDecimal(CSaveData.ulGold);
+    out["goldLabel"] = txtGold ? txtGold->text() : "";
+    out["gems"] = CSaveData.ulGem;
+    out["gemLabel"] = txtGem ? txtGem->text() : "";
+    out["tutorial"] = CSaveData.isTuto;
+    out["land"] = CSaveData.nCurrAreaIdx;
+    out["honor"] = CSaveData.ulHonorPoint;
+    out["fame"] = CSaveData.ulFamePoint;
 }
 
 }  // namespace qv

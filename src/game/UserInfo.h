@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +10,19 @@
 #include "game/TableData.h"
 #include "game/GameTypes.h"
 #include "platform/BigInt.h"
+#include "platform/Json.h"
 #include "platform/Singleton.h"
 
 namespace qv {
 
+class InfoCenterView;
 class Text;
 class SaveStore;
+
+/// Counts, levels and indices are never negative; a stored one that is counts as unreadable.
+inline constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+/// A trophy has five goal steps.
+inline constexpr std::int32_t kTrophySteps = 5;
 
 /// A gem-bought level upgrade held by the player.
 struct MyUpgrade {
@@ -23,7 +31,7 @@ struct MyUpgrade {
     template <class V>
     void Reflect(V& v) {
         v("nID", nID);
-        v("nLv", nLv);
+        v("nLv", nLv, Range{0, kIntMax});
     }
 };
 
@@ -33,8 +41,8 @@ struct MyDailyReward {
     std::int64_t getRewardTime = 0;   // local time of the last grant, in ticks
     template <class V>
     void Reflect(V& v) {
-        v("nDay", nDay);
-        v("getRewardTime", getRewardTime);
+        v("nDay", nDay, Range{0, kIntMax});
+        v("getRewardTime", getRewardTime, Range<std::int64_t>{0, std::numeric_limits<std::int64_t>::max()});
     }
 };
 
@@ -48,9 +56,9 @@ struct MyTrophy {
     template <class V>
     void Reflect(V& v) {
         v("nID", nID);
-        v("nStep", nStep);
-        v("saveValue", saveValue);
-        v("nAchieveIdx", nAchieveIdx);
+        v("nStep", nStep, Range{0, kTrophySteps});
+        v("saveValue", saveValue, DecimalTwin{&ulValue});
+        v("nAchieveIdx", nAchieveIdx, Range{0, kIntMax});
     }
 };
 
@@ -61,8 +69,8 @@ struct MyStatistics {
     BigInt ulValue;
     template <class V>
     void Reflect(V& v) {
-        v("eType", eType);
-        v("saveValue", saveValue);
+        v("eType", eType, Range{Statistics::Sales, Statistics::Merge});
+        v("saveValue", saveValue, DecimalTwin{&ulValue});
     }
 };
 
@@ -94,15 +102,15 @@ public:
             v("nVer", nVer);
             v("isTuto", isTuto);
             v("isReview", isReview);
-            v("saveGold", saveGold);
+            v("saveGold", saveGold, DecimalTwin{&ulGold});
             v("ulGem", ulGem);
-            v("nCostumeTicket", nCostumeTicket);
-            v("nFeedCnt", nFeedCnt);
+            v("nCostumeTicket", nCostumeTicket, Range{0, kIntMax});
+            v("nFeedCnt", nFeedCnt, Range{0, kIntMax});
             v("ulHonorPoint", ulHonorPoint);
             v("ulFamePoint", ulFamePoint);
-            v("nCurrAreaIdx", nCurrAreaIdx);
-            v("nReachAreaIdx", nReachAreaIdx);
-            v("saveGrossProfit", saveGrossProfit);
+            v("nCurrAreaIdx", nCurrAreaIdx, Range{0, kIntMax});  // and inside the land table (Init)
+            v("nReachAreaIdx", nReachAreaIdx, Range{0, kIntMax});
+            v("saveGrossProfit", saveGrossProfit, DecimalTwin{&ulGrossProfit});
             v("aCMyUpgrade", aCMyUpgrade);
             v("myDailyReward", myDailyReward);
         }
@@ -127,18 +135,29 @@ public:
     bool isMoveArea = false;
     bool isVoluntaryResignation = false;
     bool isLoading = false;
+    /// The info-center building of the loaded market, told when a trophy step is rewarded.
+    InfoCenterView* infoCenterView = nullptr;
 
     /// A new trophy record: one entry per trophy-table row and one per statistic, all at "0".
     static TrophySaveData NewTrophyData();
-    /// Reads a record's text; false (and the reason) when it is not a readable record.
-    static bool ReadSaveData(const std::string& text, SaveData& out, std::string* why);
-    static bool ReadTrophyData(const std::string& text, TrophySaveData& out, std::string* why);
 
     /// Start-up load of the main scene; true when this start is a reload, a land move or a resignation.
     bool Init(Text* _txtGold, Text* _txtGem);
+    /// The wallet and progress members of the automation dump (`gold` … `fame`).
+    void Describe(Json& out) const;
     void Save();
     void TrophyDataSave();
     void TuturialFinish();
+
+    // Daily reward and free gifts.
+    /// Grants the next day of the reward cycle unless one was claimed on this month and day; true when granted.
+    bool GetDailyReward();
+    /// A normal gift box: one feed of counter `idx` (0..3).
+    void NormalFreeGift(std::int32_t idx);
+    /// Two of every feed kind.
+    void GoldFreeGift();
+    /// The gold box's bonus: three gems, then GoldFreeGift.
+    void RewardFreeGift();
 
     // Currencies: each setter shows the value on its label (where it has one) and saves.
     bool isTuto() const { return CSaveData.isTuto; }
@@ -174,14 +193,30 @@ public:
     float GetHeroSpawnTime() const;
     BigInt GetVendingMachine(const BigInt& ulValue) const;
     void AcquireHonorPoint(std::uint64_t point);
-    /// Effect E(u) of a level upgrade: VALUE_FOR_GRADE × level; nullopt when the player has no entry.
-    std::optional<std::int32_t> UpgradeEffect(std::int32_t nID) const;
+    /// Effect E(u) of a level upgrade: VALUE_FOR_GRADE × level, in 64 bits so that no stored level
+    /// overflows it; nullopt when the player has no entry.
+    std::optional<std::int64_t> UpgradeEffect(std::int32_t nID) const;
 
     // Trophy counters and statistics.
     void UpdateTrophy(TrophyType trophyType, const BigInt& ulValue);
     void SetStatistics(Statistics eStatistics, const BigInt& ulValue);
     BigInt GetStatistics(Statistics eStatistics) const;
     void UpdateMarketTrophy();
+    /// Pays a claimed trophy step: the gems, the building's trophy, then both records are saved.
+    void GetRewardTrophy(std::int32_t id, std::uint64_t gem);
+    /// Gems paid for claiming the step after `nStep` claimed ones: 2, 3, 4, 5, 6.
+    static constexpr std::uint64_t TrophyReward(std::int32_t nStep) { return static_cast<std::uint64_t>(nStep) + 2; }
+    /// The trophy's next step can be claimed: fewer than five claimed and the counter at its goal.
+    static bool TrophyClaimable(const TrophyData& row, const MyTrophy& mine);
+
+    // Lands and prestige: applied by Init when a move or a resignation is pending.
+    /// The market moves to the next land with a fund of its PRICE_RATE × 10000.
+    void AreaMove();
+    /// Honor is banked as fame and the run starts over in the first land.
+    void VoluntaryResignation();
+    /// Confirms a land move (`move`) or a resignation: the pending flag, and its stored marker
+    /// written in this frame's commit with the market reset, so a kill never separates them.
+    void RequestLandChange(bool move);
 
     /// The store the records live in (the process store unless a test gives another).
     void SetStore(SaveStore* store) { store_ = store; }
@@ -191,8 +226,6 @@ private:
     const AreaData* CurrentArea() const;
     void ShowGold();
     void ShowGem();
-    /// Keeps an unreadable record's text under "<key>.unreadable" so that nothing the player had is lost.
-    void KeepUnreadable(const char* key, const std::string& text, const std::string& why);
 
     SaveStore* store_ = nullptr;
 };

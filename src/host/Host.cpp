@@ -10,8 +10,11 @@
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/Logo.h"
+#include "game/SceneLoader.h"
 #include "game/StartUp.h"
-#include "game/UserInfo.h"
+#include "game/Title.h"
+#include "host/CommandPipe.h"
 #include "host/ScriptRunner.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
@@ -24,9 +27,6 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/Text.h"
-#include "popups/PopupBase.h"
-#include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextLocalization.h"
 
@@ -57,9 +57,16 @@ void Host::SetFocus(bool focused) {
     if (!focused) SaveStore::Main().Flush();
 }
 
-bool Host::AdvanceClock(double seconds) {
-    if (!fakeClock_) return false;
-    fakeClock_->Advance(seconds);
+bool Host::AdvanceClock(double seconds, std::string& error) {
+    if (!fakeClock_) {
+        error = "clock needs the fake clock of a headless run or --clock";
+        return false;
+    }
+    if (!fakeClock_->Advance(seconds)) {
+        error = "the clock cannot move that far from " + Clock::Format(fakeClock_->NowTicks()) +
+                ": it keeps to the years 1 to 9999";
+        return false;
+    }
     return true;
 }
 
@@ -70,39 +77,20 @@ bool Host::Shot(const std::string& path) {
 }
 
 bool Host::Dump(const std::string& path) {
-    Json out;
-    UserInfo* user = UserInfo::Instance();
-    GameMain* game = GameMain::Current();
-    out["scene"] = game ? "MainScene" : "";
-    out["frame"] = frame_;
-    out["time"] = gameTime_;
-    out["clock"] = Clock::Format(Clock::Get().NowTicks());
-    out["gold"] = bigint::ToDecimal(user->ulGold());
-    out["goldLabel"] = game && game->txtGold ? game->txtGold->text() : "";
-    out["gems"] = user->ulGem();
-    out["gemLabel"] = game && game->txtGem ? game->txtGem->text() : "";
-    out["tutorial"] = user->isTuto();
-    out["land"] = user->nCurrAreaIdx();
-    out["honor"] = user->ulHonorPoint();
-    out["fame"] = user->ulFamePoint();
-    // The open popups, front-most last: the popup manager's stack.
-    Json popups = Json::array();
-    if (PopupManager* mng = PopupManager::Instance)
-        for (const PopupBase* popup : mng->CStoragePopup) popups.push_back(popup->node()->name);
-    out["popups"] = popups;
-    Json kiosks = Json::array();
-    if (game)
-        for (int i = 0; i < 6; ++i) {
-            Node* b = game->CKioskView[static_cast<std::size_t>(i)];
-            kiosks.push_back({{"id", i + 1}, {"open", i < game->nKioskCnt}, {"shown", b && b->activeSelf()}});
-        }
-    out["kiosks"] = kiosks;
-    out["heroes"] = Json::array();
-    out["cards"] = Json::array();
+    // Each subsystem describes itself; the host only gathers through the scene's controller.
+    Json out = Json::object();
+    if (GameMain* game = GameMain::Current()) {
+        game->Describe(out);
+    } else {
+        out["scene"] = SceneLoader::ActiveScene();
+        if (const Title* title = Title::Current()) title->Describe(out);
+    }
     std::ofstream f(path);
     if (!f) return false;
     f << out.dump(2) << "\n";
-    return static_cast<bool>(f);
+    // The last buffered bytes reach the disk only on close: a full disk shows there.
+    f.close();
+    return !f.fail();
 }
 
 bool Host::StartUp() {
@@ -123,8 +111,10 @@ bool Host::StartUp() {
     std::filesystem::path resources = options_.resources.empty() ? std::filesystem::path(QV_DEFAULT_RESOURCES)
                                                                  : std::filesystem::path(options_.resources);
     std::filesystem::path dataDir = options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
-    if (!SaveStore::Main().Open(dataDir)) {
-        std::fprintf(stderr, "cannot open the save store in %s\n", dataDir.c_str());
+    // A game that cannot save (in use elsewhere, read-only, no folder) refuses to start rather than
+    // let the player play for nothing.
+    if (auto opened = SaveStore::Main().Open(dataDir); !opened) {
+        std::fprintf(stderr, "%s\n", opened.message.c_str());
         return false;
     }
 
@@ -149,8 +139,13 @@ bool Host::StartUp() {
     AudioDevice::Instance().Open(options_.headless);
 
     GVar::Instance()->isTablet = static_cast<float>(config.height) / static_cast<float>(config.width) < 1.7f;
-    RunStartUpSteps();
-    GameMain::CreateScene();
+    // A player sees the logo and the title; a headless run opens the market at once unless asked.
+    if (options_.logo || !options_.headless) {
+        Logo::CreateScene();
+    } else {
+        RunStartUpSteps();
+        GameMain::CreateScene();
+    }
     SaveStore::Main().EndFrame();
     started_ = true;
     return true;
@@ -164,19 +159,21 @@ void Host::Frame(float dt) {
     SaveStore::Main().EndFrame();
     if (fakeClock_) fakeClock_->Advance(dt);
     ++frame_;
-    gameTime_ += dt;
 }
 
 int Host::Run() {
     // A broken script fails before anything starts.
     ScriptRunner script;
+    std::unique_ptr<CommandPipe> pipe;
     bool scripted = !options_.script.empty();
     if (scripted) {
         std::string error;
-        if (!script.Load(options_.script, error)) {
+        // "-": commands come one at a time from standard input, and standard output carries only the answers.
+        if (options_.script == "-" ? !(pipe = CommandPipe::OpenStdio(error)) : !script.Load(options_.script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+        if (pipe) script.Attach(*pipe);
     }
     if (!StartUp()) return 1;
     Engine& engine = Engine::Get();
@@ -195,7 +192,13 @@ int Host::Run() {
                 exitCode = 2;
                 break;
             }
+            if (result == ScriptRunner::Result::Quit) break;
             if (result == ScriptRunner::Result::Done && frameLimit < 0) break;
+            if (result == ScriptRunner::Result::Waiting) {
+                // No frame runs until the next command arrives: the game stands still for its driver.
+                last = std::chrono::steady_clock::now();
+                continue;
+            }
         }
         if (options_.headless) {
             Frame(step);
@@ -211,8 +214,8 @@ int Host::Run() {
         std::this_thread::sleep_until(next);
     }
     if (!options_.screenshot.empty() && !Shot(options_.screenshot)) {
-        std::fprintf(stderr, "could not write %s\n", options_.screenshot.c_str());
-        exitCode = exitCode ? exitCode : 1;
+        std::fprintf(stderr, "could not write %s\n", ScriptRunner::Printable(options_.screenshot).c_str());
+        exitCode = 2;
     }
     Shutdown();
     return exitCode;

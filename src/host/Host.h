@@ -26,7 +26,8 @@ public:
     Node* FindNode(const std::string& path);
     Vec2 NodeCenter(Node* node);
     void SetFocus(bool focused);
-    bool AdvanceClock(double seconds);
+    /// Moves the fake clock; false with `error` without one, or when the move would leave years 1 to 9999.
+    bool AdvanceClock(double seconds, std::string& error);
     bool Shot(const std::string& path);
     bool Dump(const std::string& path);
     double framesPerSecond() const { return kFramesPerSecond; }
@@ -39,7 +40,6 @@ private:
     HostOptions options_;
     std::shared_ptr<FakeClock> fakeClock_;
     long frame_ = 0;
-    double gameTime_ = 0;
     bool started_ = false;
     bool focused_ = true;
 };

@@ -1,54 +1,102 @@
-// Command-line parsing with CLI11.
+// Command-line parsing with CLI11, and the checks that turn every usage error into one message and exit code 2.
 #include "host/HostOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
+#include "host/ScriptRunner.h"
 #include "platform/Clock.h"
 
 namespace qv {
 
+namespace {
+// Every usage error ends the same way: the reason on stderr and exit code 2.
+std::optional<HostOptions> Refuse(int& exitCode, const std::string& option, const std::string& expected,
+                                  const std::string& got) {
+    std::fprintf(stderr, "%s: expected %s, got '%s'\nRun with --help for more information.\n", option.c_str(),
+                 expected.c_str(), ScriptRunner::Printable(got).c_str());
+    exitCode = 2;
+    return std::nullopt;
+}
+
+// "720x1280": two plain whole numbers; sscanf would also take signs, spaces and a tail.
+bool ParseWindow(const std::string& text, int& w, int& h) {
+    const std::size_t x = text.find('x');
+    std::uint64_t a = 0, b = 0;
+    if (x == std::string::npos || !ScriptRunner::ParseCount(std::string_view(text).substr(0, x), 8192, a) ||
+        !ScriptRunner::ParseCount(std::string_view(text).substr(x + 1), 8192, b) || a < 16 || b < 16)
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+}  // namespace
+
 std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCode) {
     HostOptions o;
     CLI::App app{"Quorvandell: an idle and merge market at the mouth of a dungeon"};
-    std::string window;
-    std::uint64_t seed = 0;
-    long frames = 0;
-    double seconds = 0;
+    std::string window, seed, frames, seconds;
     app.add_flag("--headless", o.headless, "No window and no audio device; fixed frame step");
     app.add_option("--data-dir", o.dataDir, "Folder of the save store save.db");
     app.add_option("--resources", o.resources, "Resource root");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of every random number");
     app.add_option("--clock", o.clock, "Start of a fake local clock, YYYY-MM-DDTHH:MM:SS");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of game time");
     app.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG");
     app.add_option("--window", window, "Window or offscreen size WxH in pixels");
-    app.add_option("--script", o.script, "Automation script")->check(CLI::ExistingFile);
+    app.add_option("--script", o.script, "Automation script; - reads commands from standard input");
     app.add_option("--language", o.language, "Device language for a first start")->check(CLI::IsMember({"en", "ko"}));
     app.add_flag("--quiet", o.quiet, "Log only warnings and errors");
+    app.add_flag("--logo", o.logo, "Start with the logo and the title, as a window run does (headless runs open the market at once)");
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         exitCode = app.exit(e);
         return std::nullopt;
-    }
-    if (*seedOpt) o.seed = seed;
-    if (*framesOpt) o.frames = frames;
-    if (*secondsOpt) o.seconds = seconds;
-    if (!window.empty()) {
-        if (std::sscanf(window.c_str(), "%dx%d", &o.windowW, &o.windowH) != 2 || o.windowW < 16 || o.windowH < 16 ||
-            o.windowW > 8192 || o.windowH > 8192) {
-            std::fprintf(stderr, "--window: expected WxH such as 720x1280, got '%s'\n", window.c_str());
-            exitCode = 2;
-            return std::nullopt;
-        }
-    }
-    if (!o.clock.empty() && !Clock::ParseIso(o.clock)) {
-        std::fprintf(stderr, "--clock: expected YYYY-MM-DDTHH:MM:SS, got '%s'\n", o.clock.c_str());
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "%s\nRun with --help for more information.\n", ScriptRunner::Printable(e.what()).c_str());
         exitCode = 2;
         return std::nullopt;
     }
+    const auto maxFrames = static_cast<std::uint64_t>(ScriptRunner::kMaxFrames);
+    if (*seedOpt) {
+        std::uint64_t value = 0;
+        if (!ScriptRunner::ParseCount(seed, UINT64_MAX, value))
+            return Refuse(exitCode, "--seed", "a whole number from 0 to 18446744073709551615", seed);
+        o.seed = value;
+    }
+    if (*framesOpt) {
+        std::uint64_t value = 0;
+        if (!ScriptRunner::ParseCount(frames, maxFrames, value) || value == 0)
+            return Refuse(exitCode, "--frames", "a whole number of frames from 1 to " + std::to_string(maxFrames),
+                          frames);
+        o.frames = static_cast<long>(value);
+    }
+    if (*secondsOpt) {
+        double value = 0;
+        if (!ScriptRunner::ParseDecimal(seconds, value) || value < 0 || value > ScriptRunner::kMaxSeconds)
+            return Refuse(exitCode, "--seconds",
+                          "a plain decimal number of seconds from 0 to " +
+                              std::to_string(static_cast<long>(ScriptRunner::kMaxSeconds)),
+                          seconds);
+        o.seconds = value;
+    }
+    if (!window.empty() && !ParseWindow(window, o.windowW, o.windowH))
+        return Refuse(exitCode, "--window", "WxH from 16x16 to 8192x8192 such as 720x1280", window);
+    if (!o.clock.empty() && !Clock::ParseIso(o.clock))
+        return Refuse(exitCode, "--clock", "a real date and time YYYY-MM-DDTHH:MM:SS of the years 1 to 9999",
+                      o.clock);
+    if (!o.resources.empty()) {
+        // Playing on without resources only buries the mistake under a warning per missing file.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::path(o.resources) / "Data", ec))
+            return Refuse(exitCode, "--resources", "a resource folder (one with a Data folder)", o.resources);
+    }
+    if (o.script.empty() && *app.get_option("--script"))
+        return Refuse(exitCode, "--script", "a script file, or - for standard input", o.script);
     exitCode = 0;
     return o;
 }

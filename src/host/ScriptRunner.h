@@ -1,16 +1,27 @@
-// Automation scripts: one command per line, run between frames by the host.
+// Automation scripts: one command per line, from a file or interactively from standard input, run between frames.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
 
 namespace qv {
 
+class CommandPipe;
 class Host;
 
 class ScriptRunner {
 public:
+    /// Longer scripts and lines are refused: no hand-written or generated script comes near these.
+    static constexpr std::size_t kMaxScriptBytes = 4u << 20;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    /// The longest run one `wait`, `frames`, `--frames` or `--seconds` can ask for: about 116 days of game time.
+    static constexpr std::int64_t kMaxFrames = 600'000'000;
+    static constexpr double kMaxSeconds = static_cast<double>(kMaxFrames) / 60;
+
     struct Command {
         int line = 0;
         std::string verb;
@@ -18,15 +29,24 @@ public:
         double number = 0;  // seconds, frames or clock offset
         Vec2 a, b;          // positions of press/move/release
     };
-    enum class Result { Continue, Done, Failed };
+    /// Waiting: no command is ready yet (interactive), so no frame should run. Quit: `quit` or the end of input.
+    enum class Result { Continue, Waiting, Done, Quit, Failed };
 
-    /// Reads and checks the whole script; false (with `error`) on an unknown command or bad arguments.
+    /// Reads and checks the whole script; false (with `error`) on an unreadable, oversized or wrong script.
     bool Load(const std::string& path, std::string& error);
     bool LoadText(const std::string& text, const std::string& name, std::string& error);
+    /// Takes the commands one at a time from `pipe` and answers each on it once it has run.
+    void Attach(CommandPipe& pipe);
     /// Runs commands until one needs frames; called before every frame.
     Result BeforeFrame(Host& host);
     const std::string& error() const { return error_; }
-    bool finished() const { return index_ >= commands_.size() && framesLeft_ == 0 && pending_.empty(); }
+
+    /// A plain decimal number such as "2", "-1.5", "+3" or ".5": no exponent, hex, infinity or nan.
+    static bool ParseDecimal(std::string_view text, double& out);
+    /// A whole number of ASCII digits that fits `max`.
+    static bool ParseCount(std::string_view text, std::uint64_t max, std::uint64_t& out);
+    /// `text` with control bytes and broken UTF-8 shown as escapes (\0, \t, \x1b), safe to print in a message.
+    static std::string Printable(std::string_view text);
 
 private:
     struct Pending {
@@ -35,15 +55,24 @@ private:
         Vec2 at;
         bool back = false;
     };
+    enum class Step { Instant, Frames, Quit, Failed };
+
     Result Fail(const Command& c, const std::string& what);
-    bool ParseLine(const std::string& text, int line, std::string& error);
+    Result FailLine(int line, const std::string& what);
+    /// False with `error` on a wrong line; `isCommand` false for blank lines and comments.
+    bool ParseLine(const std::string& text, int line, Command& c, bool& isCommand, std::string& error);
+    Step Run(const Command& c, Host& host);
+    Result ReadCommand(Command& c);
 
     std::vector<Command> commands_;
     std::size_t index_ = 0;
-    long framesLeft_ = 0;
+    std::int64_t framesLeft_ = 0;
     std::vector<Pending> pending_;
     std::string name_;
     std::string error_;
+    CommandPipe* pipe_ = nullptr;
+    int linesRead_ = 0;
+    bool awaitingAnswer_ = false;
 };
 
 }  // namespace qv

@@ -14,7 +14,7 @@ std::optional<BigInt> TryParse(std::string_view text) {
         negative = true;
         i = 1;
     }
-    if (i >= text.size()) return std::nullopt;
+    if (i >= text.size() || text.size() - i > kMaxDigits) return std::nullopt;
     for (std::size_t j = i; j < text.size(); ++j) {
         if (text[j] < '0' || text[j] > '9') return std::nullopt;
     }
@@ -98,12 +98,16 @@ double Log10(const BigInt& value) {
     if (bits == 0) return -std::numeric_limits<double>::infinity();
     static const double kLn10 = std::log(10.0);
     static const double kBitsPerDigit = kLn10 / std::log(2.0);
-    if (bits <= 64) {
-        // Below 2^31 the magnitude itself; up to 64 bits its top 64 bits are the magnitude too.
-        return std::log(static_cast<double>(m.limbs[0])) / kLn10;
-    }
-    double result = std::log(static_cast<double>(Top64(m, bits))) / kLn10;
-    return result + static_cast<double>(bits - 64) / kBitsPerDigit;
+    // Below 2^31 the magnitude itself.
+    if (bits <= 31) return std::log(static_cast<double>(m.limbs[0])) / kLn10;
+    // From 2^31 on, a 64-bit window whose top bit is the magnitude's top bit. A magnitude of fewer
+    // than 64 bits fills the window from the top with zeros below, so the correction (bits - 64) is
+    // negative and takes the shift back out. The rounding of the shifted value and of the correction
+    // decides the unit near powers of 1000: 10^15 + 1 lands on 15 exactly (1P), 10^18 + 2200 a hair
+    // below 18 (1000P), where the magnitude's own logarithm gives the other unit in both.
+    std::uint64_t window = bits >= 64 ? Top64(m, bits) : m.limbs[0] << (64 - bits);
+    double result = std::log(static_cast<double>(window)) / kLn10;
+    return result + static_cast<double>(static_cast<int>(bits) - 64) / kBitsPerDigit;
 }
 
 std::int64_t ToInt64(const BigInt& value) {

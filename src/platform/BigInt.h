@@ -15,7 +15,10 @@ using BigInt = boost::multiprecision::number<boost::multiprecision::cpp_int_back
 
 namespace bigint {
 
-/// Strict decimal parse: an optional leading "-" and at least one digit, nothing else.
+/// The most digits a decimal text of an amount may have: far beyond any amount the game reaches, and
+/// small enough that reading a record stays quick whatever a save holds.
+constexpr std::size_t kMaxDigits = 4096;
+/// Strict decimal parse: an optional leading "-" and 1 to kMaxDigits digits, nothing else.
 std::optional<BigInt> TryParse(std::string_view text);
 /// Decimal parse that yields 0 for anything that is not a decimal number.
 BigInt ParseOrZero(std::string_view text);

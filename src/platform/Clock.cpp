@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -22,11 +23,37 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
     const std::int64_t daysSince1970 = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
     return daysSince1970 + 719162;  // 0001-01-01 is 719162 days before 1970-01-01
 }
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Exactly `width` ASCII digits at `at`: sscanf would also take signs, spaces and short fields.
+bool Digits(std::string_view s, std::size_t at, std::size_t width, int& out) {
+    if (at + width > s.size()) return false;
+    out = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+// Floor division, so that a tick before midnight belongs to the day before, never to a negative hour.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 }  // namespace
 
 Clock& Clock::Get() { return *Current(); }
 
 void Clock::Set(std::shared_ptr<Clock> clock) { Current() = clock ? std::move(clock) : std::make_shared<SystemClock>(); }
+
+bool Clock::IsValidDate(const LocalDateTime& d) {
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+           d.day <= DaysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59 &&
+           d.second >= 0 && d.second <= 59;
+}
 
 std::int64_t Clock::TicksFromDate(const LocalDateTime& d) {
     std::int64_t days = DaysFromCivil(d.year, d.month, d.day);
@@ -35,9 +62,9 @@ std::int64_t Clock::TicksFromDate(const LocalDateTime& d) {
 }
 
 LocalDateTime Clock::DateFromTicks(std::int64_t ticks) {
-    std::int64_t secs = ticks / kTicksPerSecond;
-    std::int64_t days = secs / 86400;
-    std::int64_t rem = secs % 86400;
+    std::int64_t secs = FloorDiv(ticks, kTicksPerSecond);
+    std::int64_t days = FloorDiv(secs, 86400);
+    std::int64_t rem = secs - days * 86400;
     std::int64_t z = days - 719162 + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
@@ -64,24 +91,25 @@ std::string Clock::Format(std::int64_t ticks) {
     return buf;
 }
 
-std::optional<std::int64_t> Clock::ParseIso(std::string_view text) {
+std::optional<std::int64_t> Clock::ParseIso(std::string_view s) {
     LocalDateTime d;
-    std::string s(text);
-    int n = 0;
-    int fields = std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &d.year, &d.month, &d.day, &d.hour, &d.minute,
-                             &d.second, &n);
-    if (fields == 5) {
-        d.second = 0;
-        fields = std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &d.year, &d.month, &d.day, &d.hour, &d.minute, &n);
-        if (fields != 5) return std::nullopt;
-    } else if (fields != 6) {
+    if (s.size() != 16 && s.size() != 19) return std::nullopt;
+    if (!Digits(s, 0, 4, d.year) || s[4] != '-' || !Digits(s, 5, 2, d.month) || s[7] != '-' ||
+        !Digits(s, 8, 2, d.day) || s[10] != 'T' || !Digits(s, 11, 2, d.hour) || s[13] != ':' ||
+        !Digits(s, 14, 2, d.minute))
         return std::nullopt;
-    }
-    if (static_cast<std::size_t>(n) != s.size()) return std::nullopt;
-    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 || d.second > 59 ||
-        d.year < 1)
-        return std::nullopt;
+    if (s.size() == 19 && (s[16] != ':' || !Digits(s, 17, 2, d.second))) return std::nullopt;
+    if (!IsValidDate(d)) return std::nullopt;
     return TicksFromDate(d);
+}
+
+std::optional<std::int64_t> Clock::AddSeconds(std::int64_t ticks, double seconds) {
+    // Bounding the offset by the whole range first keeps the conversion to ticks defined.
+    constexpr double kRangeSeconds = static_cast<double>(kMaxTicks / kTicksPerSecond) + 1;
+    if (ticks < kMinTicks || ticks > kMaxTicks || !(std::fabs(seconds) <= kRangeSeconds)) return std::nullopt;
+    const std::int64_t moved = ticks + static_cast<std::int64_t>(seconds * kTicksPerSecond);
+    if (moved < kMinTicks || moved > kMaxTicks) return std::nullopt;
+    return moved;
 }
 
 std::int64_t SystemClock::NowTicks() const {
@@ -92,6 +120,13 @@ std::int64_t SystemClock::NowTicks() const {
     LocalDateTime d{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
     auto sub = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() % 1'000'000'000;
     return TicksFromDate(d) + sub / 100;
+}
+
+bool FakeClock::Advance(double seconds) {
+    auto moved = AddSeconds(now_, seconds);
+    if (!moved) return false;
+    now_ = *moved;
+    return true;
 }
 
 }  // namespace qv

@@ -37,6 +37,8 @@ bool Engine::Init(const EngineConfig& config) {
     time_ = realtime_ = 0;
     deltaTime_ = unscaledDeltaTime_ = 0;
     frameCount_ = 0;
+    framesDrawn_ = 0;
+    windowVisible_ = true;
     timeScale = 1;
     input_.Reset();
 
@@ -98,11 +100,35 @@ bool Engine::PollEvents() {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged) onFocusChanged(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged) onFocusChanged(false);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_)
-                    renderer_->WindowSize(windowW_, windowH_);
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (onFocusChanged) onFocusChanged(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (onFocusChanged) onFocusChanged(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (renderer_) renderer_->WindowSize(windowW_, windowH_);
+                        RequestRedraw();
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        windowVisible_ = false;
+                        break;
+                    // What the window showed may be gone when it comes back: paint it again.
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        windowVisible_ = true;
+                        RequestRedraw();
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        open = false;
+                        break;
+                    default:
+                        break;
+                }
                 break;
             default:
                 input_.HandleEvent(e);
@@ -153,11 +179,16 @@ void Engine::UpdateAnimators(float dt) {
     }
 }
 
-void Engine::Render() {
-    if (renderer_) {
-        renderer_->Draw(scene_);
-        renderer_->Present();
-    }
+bool Engine::Render() {
+    if (!renderer_ || !windowVisible_) return false;
+    if (!renderer_->Draw(scene_)) return false;
+    renderer_->Present();
+    ++framesDrawn_;
+    return true;
+}
+
+void Engine::RequestRedraw() {
+    if (renderer_) renderer_->Invalidate();
 }
 
 bool Engine::SaveScreenshot(const std::filesystem::path& png) {
@@ -165,7 +196,7 @@ bool Engine::SaveScreenshot(const std::filesystem::path& png) {
         Log::Warn("screenshot " + png.string() + " not written: no renderer (headless backend)");
         return false;
     }
-    renderer_->Draw(scene_);
+    renderer_->Draw(scene_, true);
     return renderer_->SavePng(png);
 }
 

@@ -44,10 +44,18 @@ class Engine {
     /// One frame: input → Update(dt × timeScale) → routines → tweens → animators → physics hook →
     /// deferred destroys.
     void Frame(float dt);
-    /// Draws the scene (nothing for the None backend) and presents the window.
-    void Render();
-    /// Renders the current frame and writes it as PNG (Window and Offscreen backends).
+    /// Draws the scene and presents the window when anything visible changed since the last drawn
+    /// frame (or a redraw was asked for); nothing while the window is hidden or minimised, nothing
+    /// for the None backend. True when a frame was drawn.
+    bool Render();
+    /// Renders the current frame whatever changed and writes it as PNG (Window and Offscreen backends).
     bool SaveScreenshot(const std::filesystem::path& png);
+    /// The next Render draws even if nothing changed.
+    void RequestRedraw();
+    /// False while the window is hidden or minimised (always true without a window).
+    bool windowVisible() const { return windowVisible_; }
+    /// Frames Render has drawn since Init.
+    long framesDrawn() const { return framesDrawn_; }
 
     float timeScale = 1;
     float deltaTime() const { return deltaTime_; }
@@ -109,6 +117,8 @@ class Engine {
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double time_ = 0, realtime_ = 0;
     long frameCount_ = 0;
+    long framesDrawn_ = 0;
+    bool windowVisible_ = true;
 
     Input input_;
     RoutineScheduler routines_;

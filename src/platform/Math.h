@@ -134,6 +134,7 @@ struct Affine {
         return r;
     }
     constexpr bool IsAxisAligned() const { return b == 0 && c == 0; }
+    constexpr bool operator==(const Affine&) const = default;
     /// Translation, then rotation (degrees, counter-clockwise), then scale: T·R·S.
     static Affine TRS(Vec2 t, float degrees, Vec2 s) {
         float cs = 1, sn = 0;

@@ -1,16 +1,91 @@
-// SQLite-backed save store: WAL journal, synchronous=NORMAL, one transaction per frame.
+// SQLite-backed save store: WAL journal, synchronous=NORMAL, one transaction per frame, checked when opened.
 #include "platform/SaveStore.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define QV_POSIX_FILES 1
+#endif
 
 #include "platform/Log.h"
 
 namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// While the game plays, a lock held by another program must not freeze frames: a write that meets one
+// gives up quickly and is retried at the next frame.
+constexpr int kPlayBusyTimeoutMs = 50;
+
+// Everything the store creates (folder, database, journal, shared memory, lock) is the player's alone.
+class PrivateFiles {
+public:
+#ifdef QV_POSIX_FILES
+    PrivateFiles() : old_(::umask(077)) {}
+    ~PrivateFiles() { ::umask(old_); }
+
+private:
+    mode_t old_;
+#endif
+};
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path out = file;
+    out += suffix;
+    return out;
+}
+
+// Files from older builds were made 0644: narrow them, but never through a symbolic link (it may point
+// at a file that is not ours to change).
+void MakePrivate(const fs::path& file) {
+#ifdef QV_POSIX_FILES
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    ::close(fd);
+#else
+    (void)file;
+#endif
+}
+
+bool IsLink(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(file, ec));
+}
+
+bool Present(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(file, ec));
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (text.empty() || text == "not an error") text = sqlite3_errstr(rc);
+    return text;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return text ? text : "";
+}
+
+}  // namespace
 
 SaveStore::~SaveStore() { Close(); }
 
@@ -26,62 +101,220 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "quorvandell-data";
 }
 
-namespace {
-bool IsReadableDatabase(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) != SQLITE_OK) return false;
-    int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_ROW;
-}
-}  // namespace
-
-bool SaveStore::Open(const std::filesystem::path& dir) {
-    Close();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) Log::Error("save store: cannot create " + dir.string() + ": " + ec.message());
-    std::filesystem::path file = dir / "save.db";
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, 2000);
-            if (IsReadableDatabase(db_) && Prepare()) {
-                ::chmod(file.c_str(), 0600);
-                return true;
-            }
+SaveStore::CheckResult SaveStore::OpenChecked(const fs::path& file) {
+    auto fail = [this](int rc, const std::string& stage) {
+        CheckResult out;
+        out.reason = stage + ": " + ErrorText(db_, rc);
+        switch (rc & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED: out.check = Check::Locked; break;
+            case SQLITE_NOTADB:
+            case SQLITE_CORRUPT: out.check = Check::Broken; break;
+            default: out.check = Check::CannotWrite; break;
         }
-        Log::Error("save store: " + file.string() + " is not a readable database (" +
-                   (db_ ? sqlite3_errmsg(db_) : "open failed") + ")");
-        Close();
-        if (attempt == 0 && std::filesystem::exists(file)) {
-            // Keep the unreadable file for inspection instead of deleting a player's progress.
-            for (int n = 1; n < 1000; ++n) {
-                auto aside = file;
-                aside += ".broken-" + std::to_string(n);
-                if (!std::filesystem::exists(aside)) {
-                    std::filesystem::rename(file, aside, ec);
-                    for (const char* ext : {"-wal", "-shm"}) {
-                        auto side = file;
-                        side += ext;
-                        std::filesystem::remove(side, ec);
-                    }
-                    Log::Error("save store: moved it to " + aside.string() + " and started a new store");
-                    break;
-                }
-            }
+        return out;
+    };
+    bool existed = Present(file);
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        CheckResult out = fail(rc, "open");
+        if (!existed && out.check == Check::CannotWrite) out.check = Check::CannotCreate;
+        return out;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, lockWaitMs_);
+    // SQLite quietly falls back to reading when it may not write; a store that cannot save is refused.
+    if (sqlite3_db_readonly(db_, "main") == 1) return {Check::CannotWrite, "the file is read-only"};
+
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "check");
+    rc = sqlite3_step(stmt);
+    std::string verdict = rc == SQLITE_ROW ? ColumnText(stmt, 0) : "";
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return fail(rc, "check");
+    if (verdict != "ok") {
+        // The verdict lists every problem on its own line under a heading; the first one says enough.
+        std::size_t heading = verdict.find("***\n");
+        std::size_t start = heading == std::string::npos ? 0 : heading + 4;
+        std::string first = verdict.substr(start, verdict.find('\n', start) - start);
+        return {Check::Broken, "check: " + (first.empty() ? verdict : first)};
+    }
+
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    rc = sqlite3_step(stmt);
+    std::string mode = rc == SQLITE_ROW ? ColumnText(stmt, 0) : "";
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) return fail(rc, "journal mode");
+    if (mode != "wal") return {Check::CannotWrite, "journal mode: cannot keep a write-ahead log beside the file"};
+
+    // Taking the write lock once proves both that the file can be written and that no one else holds it.
+    const char* steps[] = {"BEGIN IMMEDIATE",
+                           "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", "COMMIT"};
+    for (const char* sql : steps) {
+        rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            CheckResult out = fail(rc, "first write");
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return out;
         }
     }
-    return false;
+    sqlite3_busy_timeout(db_, kPlayBusyTimeoutMs);
+    if (!Prepare()) return {Check::CannotWrite, std::string("prepare: ") + sqlite3_errmsg(db_)};
+    return {};
+}
+
+SaveStore::Rows SaveStore::Salvage() {
+    Rows rows;
+    if (!db_) return rows;
+    // Keep the damaged file and its log exactly as they are for whoever inspects them.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::unordered_set<std::string> seen;
+    auto take = [&](sqlite3_stmt* st, int keyCol, int valueCol) {
+        auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, keyCol));
+        auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, valueCol));
+        if (!key || !value || seen.count(key)) return;
+        seen.emplace(key);
+        rows.emplace_back(key, std::string(value, static_cast<std::size_t>(sqlite3_column_bytes(st, valueCol))));
+    };
+    // A damaged page ends a scan: read from both ends, then look up whatever the key index still knows.
+    for (const char* sql : {"SELECT key, value FROM kv ORDER BY rowid", "SELECT key, value FROM kv ORDER BY rowid DESC"}) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) take(st, 0, 1);
+        sqlite3_finalize(st);
+    }
+    std::vector<std::string> keys;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM kv INDEXED BY sqlite_autoindex_kv_1 ORDER BY key", -1, &st, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0)); key && !seen.count(key))
+                keys.emplace_back(key);
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (!keys.empty() && sqlite3_prepare_v2(db_, "SELECT key, value FROM kv WHERE key=?1", -1, &st, nullptr) == SQLITE_OK) {
+        for (const std::string& key : keys) {
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) take(st, 0, 1);
+        }
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+SaveStore::OpenResult SaveStore::Open(const fs::path& dir) {
+    Close();
+    PrivateFiles privateFiles;
+    const fs::path file = dir / "save.db";
+    auto refuse = [this, &file](OpenStatus status, const std::string& reason) {
+        Forget();
+        OpenResult out{status, {}};
+        switch (status) {
+            case OpenStatus::Locked:
+                out.message = "the save store " + file.string() +
+                              " is in use by another copy of the game (or another program); close it and start again";
+                break;
+            case OpenStatus::CannotWrite:
+                out.message = "cannot save to " + file.string() + " (" + reason +
+                              "); check that the file and its folder can be written: the game does not start when it cannot save";
+                break;
+            case OpenStatus::CannotCreate:
+                out.message = "cannot create the save store " + file.string() + " (" + reason + ")";
+                break;
+            case OpenStatus::Opened: break;
+        }
+        return out;
+    };
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return refuse(OpenStatus::CannotCreate, "folder " + dir.string() + ": " + ec.message());
+
+#ifdef QV_POSIX_FILES
+    // A second copy of the game would overwrite this one's records with its own: one session per store.
+    const fs::path lockFile = WithSuffix(file, ".lock");
+    sessionLock_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (sessionLock_ < 0) {
+        int err = errno;
+        if (err == ENOENT) return refuse(OpenStatus::CannotCreate, lockFile.string() + ": " + std::strerror(err));
+        return refuse(OpenStatus::CannotWrite, lockFile.string() + ": " + std::strerror(err));
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs_);
+    while (::flock(sessionLock_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locking on this file system: go without
+        if (std::chrono::steady_clock::now() >= deadline) return refuse(OpenStatus::Locked, "session lock");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+#endif
+
+    Rows carried;
+    std::string brokenNote;
+    for (int attempt = 0;; ++attempt) {
+        CheckResult check = OpenChecked(file);
+        if (check.check == Check::Ok) break;
+        if (check.check == Check::Locked) return refuse(OpenStatus::Locked, check.reason);
+        if (check.check == Check::CannotCreate) return refuse(OpenStatus::CannotCreate, check.reason);
+        if (check.check == Check::CannotWrite || attempt > 0) return refuse(OpenStatus::CannotWrite, check.reason);
+
+        carried = Salvage();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        // Keep the damaged file for inspection instead of deleting a player's progress.
+        fs::path aside;
+        for (int n = 1; n < 10000 && aside.empty(); ++n) {
+            fs::path candidate = WithSuffix(file, ".broken-" + std::to_string(n));
+            if (!Present(candidate) && !Present(WithSuffix(candidate, "-wal"))) aside = candidate;
+        }
+        if (aside.empty()) return refuse(OpenStatus::CannotWrite, check.reason + "; no free name to move it aside");
+        fs::rename(file, aside, ec);
+        if (ec) return refuse(OpenStatus::CannotWrite, check.reason + "; cannot move it aside: " + ec.message());
+        std::string moved = "moved it to " + aside.string();
+        // A linked file keeps its journals beside its target, where the moved link still finds them.
+        // Otherwise they belong to the damaged file and go with it: SQLite would replay them onto a new store.
+        if (!IsLink(aside)) {
+            for (const char* journal : {"-wal", "-journal"}) {
+                fs::path side = WithSuffix(file, journal);
+                if (Present(side) && fs::file_size(side, ec) == 0) fs::remove(side, ec);  // nothing in it to keep
+                if (!Present(side)) continue;
+                fs::rename(side, WithSuffix(aside, journal), ec);
+                if (!ec) {
+                    moved += std::string(" with its ") + journal + " file";
+                } else if (fs::remove(side, ec)) {
+                    moved += std::string(" (its ") + journal + " file could not be kept and was removed)";
+                } else {
+                    return refuse(OpenStatus::CannotWrite, check.reason + "; cannot move its " + journal + " file aside");
+                }
+            }
+            fs::remove(WithSuffix(file, "-shm"), ec);  // only an index of the log, rebuilt from it
+        }
+        brokenNote = file.string() + " is damaged (" + check.reason + "); " + moved;
+    }
+    if (!brokenNote.empty()) {
+        for (const auto& [key, value] : carried) SetString(key, value);
+        EndFrame();
+        Log::Error("save store: " + brokenNote + " and started a new store with the " + std::to_string(carried.size()) +
+                   " records that could still be read");
+    }
+    if (!IsLink(file))
+        for (const char* suffix : {"", "-wal", "-shm"}) MakePrivate(WithSuffix(file, suffix));
+    MakePrivate(WithSuffix(file, ".lock"));
+    return {};
 }
 
 bool SaveStore::OpenInMemory() {
     Close();
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
-        Close();
+        Forget();
         return false;
     }
-    return Prepare();
+    if (!Exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)") || !Prepare()) {
+        Forget();
+        return false;
+    }
+    return true;
 }
 
 bool SaveStore::Exec(const char* sql) {
@@ -95,9 +328,7 @@ bool SaveStore::Exec(const char* sql) {
 }
 
 bool SaveStore::Prepare() {
-    Exec("PRAGMA journal_mode=WAL");
     if (!Exec("PRAGMA synchronous=NORMAL")) return false;
-    if (!Exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) return false;
     auto prep = [this](const char* sql, sqlite3_stmt** out) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
     };
@@ -107,36 +338,98 @@ bool SaveStore::Prepare() {
            prep("DELETE FROM kv WHERE key=?1", &del_) && prep("BEGIN", &begin_) && prep("COMMIT", &commit_);
 }
 
-void SaveStore::Close() {
-    if (!db_) return;
-    EndFrame();
+void SaveStore::Forget() {
     for (sqlite3_stmt** s : {&get_, &put_, &del_, &begin_, &commit_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
-    sqlite3_close(db_);
+    if (db_) sqlite3_close(db_);
     db_ = nullptr;
     inTransaction_ = false;
+    needReplay_ = false;
+    failing_ = false;
+    pending_.clear();
+#ifdef QV_POSIX_FILES
+    if (sessionLock_ >= 0) ::close(sessionLock_);  // closing releases the lock
+#endif
+    sessionLock_ = -1;
 }
 
-void SaveStore::Begin() {
-    if (inTransaction_ || !db_) return;
+void SaveStore::Close() {
+    if (db_) {
+        EndFrame();
+        if (!pending_.empty())
+            Log::Error("save store: closing with " + std::to_string(pending_.size()) +
+                       " records that could not be saved: " + sqlite3_errmsg(db_));
+    }
+    Forget();
+}
+
+bool SaveStore::Begin() {
+    if (inTransaction_) return true;
     sqlite3_reset(begin_);
-    if (sqlite3_step(begin_) == SQLITE_DONE) inTransaction_ = true;
+    inTransaction_ = sqlite3_step(begin_) == SQLITE_DONE;
+    sqlite3_reset(begin_);
+    return inTransaction_;
+}
+
+void SaveStore::ReportFailure(const std::string& what) {
+    if (failing_) return;
+    failing_ = true;
+    Log::Error("save store: " + what + ": " + sqlite3_errmsg(db_) + "; the changes are kept and saved as soon as it works");
+}
+
+bool SaveStore::Apply(const std::string& key, const std::optional<std::string>& value) {
+    if (!Begin()) return false;
+    sqlite3_stmt* st = value ? put_ : del_;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) sqlite3_bind_text(st, 2, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+    bool ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
+bool SaveStore::Replay() {
+    if (inTransaction_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    for (const auto& [key, value] : pending_)
+        if (!Apply(key, value)) return false;
+    needReplay_ = false;
+    return true;
 }
 
 void SaveStore::EndFrame() {
-    if (!inTransaction_ || !db_) return;
+    if (!db_ || (!inTransaction_ && pending_.empty())) return;
+    if (needReplay_ && !Replay()) {
+        ReportFailure("cannot write " + std::to_string(pending_.size()) + " records");
+        return;
+    }
     sqlite3_reset(commit_);
     int rc = sqlite3_step(commit_);
-    if (rc != SQLITE_DONE) Log::Error(std::string("save store: commit failed: ") + sqlite3_errmsg(db_));
-    inTransaction_ = false;
+    sqlite3_reset(commit_);
+    if (rc == SQLITE_DONE) {
+        if (failing_) Log::Warn("save store: saving works again");
+        inTransaction_ = false;
+        failing_ = false;
+        pending_.clear();
+        return;
+    }
+    // A busy commit leaves the transaction open to be committed again; any other failure rolled it back.
+    if (sqlite3_get_autocommit(db_)) {
+        inTransaction_ = false;
+        needReplay_ = true;
+    }
+    ReportFailure("commit failed");
 }
 
 bool SaveStore::HasKey(std::string_view key) { return GetString(key).has_value(); }
 
 std::optional<std::string> SaveStore::GetString(std::string_view key) {
     if (!db_) return std::nullopt;
+    if (!pending_.empty())
+        if (auto it = pending_.find(std::string(key)); it != pending_.end()) return it->second;
     sqlite3_reset(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     std::optional<std::string> result;
@@ -157,14 +450,13 @@ std::string SaveStore::GetString(std::string_view key, std::string_view fallback
 
 void SaveStore::SetString(std::string_view key, std::string_view value) {
     if (!db_) return;
-    Begin();
-    sqlite3_reset(put_);
-    sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (sqlite3_step(put_) != SQLITE_DONE)
-        Log::Error("save store: cannot write " + std::string(key) + ": " + sqlite3_errmsg(db_));
-    sqlite3_reset(put_);
-    sqlite3_clear_bindings(put_);
+    auto [it, added] = pending_.try_emplace(std::string(key));
+    if (it->second) it->second->assign(value);
+    else it->second.emplace(value);
+    if (!needReplay_ && !Apply(it->first, it->second)) {
+        needReplay_ = true;
+        ReportFailure("cannot write " + it->first);
+    }
 }
 
 int SaveStore::GetInt(std::string_view key, int fallback) {
@@ -180,12 +472,12 @@ void SaveStore::SetInt(std::string_view key, int value) { SetString(key, std::to
 
 void SaveStore::DeleteKey(std::string_view key) {
     if (!db_) return;
-    Begin();
-    sqlite3_reset(del_);
-    sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_step(del_);
-    sqlite3_reset(del_);
-    sqlite3_clear_bindings(del_);
+    auto [it, added] = pending_.try_emplace(std::string(key));
+    it->second.reset();
+    if (!needReplay_ && !Apply(it->first, it->second)) {
+        needReplay_ = true;
+        ReportFailure("cannot delete " + it->first);
+    }
 }
 
 }  // namespace qv

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,11 +23,25 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    /// Opens (or creates) `<dir>/save.db`; a file that is not a readable database is moved aside to
-    /// `save.db.broken-<n>` and a new store is started. Returns false only when no store could be opened.
-    bool Open(const std::filesystem::path& dir);
+    /// Why Open did not give a usable store.
+    enum class OpenStatus { Opened, Locked, CannotWrite, CannotCreate };
+    /// The outcome of Open: true when the store is open, else the reason and a message for the player.
+    struct OpenResult {
+        OpenStatus status = OpenStatus::Opened;
+        std::string message;
+        explicit operator bool() const { return status == OpenStatus::Opened; }
+    };
+
+    /// Opens (or creates) `<dir>/save.db` and checks it. A file that is not a database or fails its
+    /// check is moved aside to `save.db.broken-<n>` and what can still be read is carried into a new
+    /// store. A store held by another process, one that cannot be written, or a folder or file that
+    /// cannot be created is reported and left alone.
+    OpenResult Open(const std::filesystem::path& dir);
+    /// How long Open waits for a lock held by another process before it reports the store as in use.
+    void SetLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
     /// An in-memory store (tests, benchmarks).
     bool OpenInMemory();
+    /// Commits what is pending (logging what could not be saved) and closes the file.
     void Close();
     bool isOpen() const { return db_ != nullptr; }
 
@@ -37,19 +54,34 @@ public:
     void SetInt(std::string_view key, int value);
     void DeleteKey(std::string_view key);
 
-    /// Commits the open transaction (end of frame). Cheap when nothing was written.
+    /// Commits the open transaction (end of frame). Cheap when nothing was written. Writes that could
+    /// not be committed stay pending and are tried again at the next call; the failure is logged once.
     void EndFrame();
     /// Commits now (focus loss, scene changes).
     void Flush() { EndFrame(); }
-    bool dirty() const { return inTransaction_; }
+    /// Whether writes are waiting for a commit.
+    bool dirty() const { return inTransaction_ || !pending_.empty(); }
 
     /// The process-wide store the game uses.
     static SaveStore& Main();
 
 private:
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    enum class Check { Ok, Locked, CannotWrite, CannotCreate, Broken };
+    struct CheckResult {
+        Check check = Check::Ok;
+        std::string reason;
+    };
+
+    CheckResult OpenChecked(const std::filesystem::path& file);
+    Rows Salvage();
     bool Prepare();
-    void Begin();
+    bool Begin();
     bool Exec(const char* sql);
+    bool Apply(const std::string& key, const std::optional<std::string>& value);
+    bool Replay();
+    void ReportFailure(const std::string& what);
+    void Forget();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -58,6 +90,12 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     bool inTransaction_ = false;
+    // Writes since the last good commit (nullopt: deleted), so a failed commit loses nothing.
+    std::unordered_map<std::string, std::optional<std::string>> pending_;
+    bool needReplay_ = false;  // the open transaction lacks some pending writes
+    bool failing_ = false;     // a failure has been logged; quiet until saving works again
+    int lockWaitMs_ = 3000;
+    int sessionLock_ = -1;  // descriptor of save.db.lock, held while the store is open
 };
 
 /// `$XDG_DATA_HOME/quorvandell`, else `~/.local/share/quorvandell`.

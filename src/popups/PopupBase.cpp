@@ -2,6 +2,7 @@
 #include "popups/PopupBase.h"
 
 #include "platform/scene/Button.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
 #include "popups/PopupManager.h"
@@ -54,6 +55,13 @@ void PopupBase::CloseOnClick() {
     PlayButton();
     // Its own popup: the same as the front-most one, except for a popup that ClearStack left on screen.
     if (!isClose && CPopupMng) CPopupMng->ClosePopup(this);
+}
+
+void PopupBase::Describe(Json& popup) const {
+    popup["name"] = node()->name;
+    popup["path"] = node()->Path();
+    popup["texts"] = ShownTexts(node());
+    popup["buttons"] = ShownButtons(node());
 }
 
 void PopupBase::PlayButton() {

@@ -1,5 +1,6 @@
 // The base of every popup: the scale-in on open, the scale-out and destroy on close, the close button.
 #pragma once
+#include "platform/Json.h"
 #include "platform/scene/Behaviour.h"
 
 namespace qv {
@@ -29,6 +30,9 @@ public:
 
     /// The close button ("Window/Close"): the button sound, then the manager closes this popup.
     virtual void CloseOnClick();
+    /// The popup's entry in the automation dump: `name`, `path`, `texts` (its visible labels in
+    /// tree order) and `buttons` (node name → path). A popup with more to show adds members after these.
+    virtual void Describe(Json& popup) const;
 
     ~PopupBase() override;
 

@@ -162,6 +162,16 @@ void PopupManager::Update(float) {
     if (Engine::Get().input().backPressed() && ClosePopup()) OpenOption();
 }
 
+void PopupManager::Describe(Json& out) const {
+    Json popups = Json::array();
+    for (const PopupBase* popup : CStoragePopup) {
+        Json entry = Json::object();
+        popup->Describe(entry);
+        popups.push_back(std::move(entry));
+    }
+    out["popups"] = std::move(popups);
+}
+
 void PopupManager::PlayButton() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFXState::Button);
 }

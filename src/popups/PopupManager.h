@@ -111,6 +111,9 @@ public:
     /// A popup's close has ended: its kind is free again. Also called when a popup goes with its scene.
     void PopupDestroyed(PopupBase* popup);
 
+    /// `popups` of the automation dump: the open popups, front-most last.
+    void Describe(Json& out) const;
+
     void Update(float dt) override;
     ~PopupManager() override;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Json.h"
-#include "platform/Log.h"
+#include "platform/RecordIO.h"
 #include "platform/SaveStore.h"
 #include "platform/audio/AudioDevice.h"
 
@@ -45,22 +45,10 @@ SaveStore& AudioManager::store() const { return store_ ? *store_ : SaveStore::Ma
 void AudioManager::Save() { store().SetString(kAudioKey, ToJsonText(CSaveData, false)); }
 
 void AudioManager::Init() {
-    bool haveRecord = false;
-    if (auto text = store().GetString(kAudioKey)) {
-        std::string why;
-        SaveData data;
-        auto json = ParseJson(*text, &why);
-        if (json && FromJsonStrict(*json, data, &why)) {
-            CSaveData = data;
-            haveRecord = true;
-        } else {
-            Log::Error(std::string("save: ") + kAudioKey + " could not be read (" + why + "); sound switches reset to on");
-        }
-    }
-    if (!haveRecord) {
-        CSaveData = SaveData();
-        Save();
-    }
+    SaveData data;
+    RecordStatus status = LoadRecord(store(), kAudioKey, data);
+    CSaveData = data;
+    if (status != RecordStatus::Read) Save();
     auto& device = AudioDevice::Instance();
     for (BGMState s : {BGMState::Intro, BGMState::BGM_0})
         bgmClips_[static_cast<std::size_t>(s)] = device.LoadClip(std::string("Sounds/BGM/") + BGMName(s));

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace qv {
 
@@ -80,30 +82,36 @@ const Fixed& FixedPowerOfTen(unsigned exp) {
     return table[exp];
 }
 
-// "{0:0.##}" of q / 1000 for an integer q of at most 15 digits: its 15-digit form is exact, so the
-// rounding to two decimals is integer arithmetic on hundredths.
-std::string ThousandthsTwoDecimals(std::uint64_t magnitude, bool negative) {
-    std::uint64_t cents = (magnitude + 5) / 10;
-    std::uint64_t whole = cents / 100;
-    unsigned frac = static_cast<unsigned>(cents % 100);
-    char buf[32];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    if (frac != 0) {
-        if (frac % 10 == 0) {
-            *--p = static_cast<char>('0' + frac / 10);
-        } else {
-            *--p = static_cast<char>('0' + frac % 10);
-            *--p = static_cast<char>('0' + frac / 10);
-        }
-        *--p = '.';
+// "{0:0.##}" of q / 1000, written from the digits of its hundredths (q + 5) / 10: the third decimal
+// rounds half away from zero and the last two digits are the decimals. For q below 10^15 this is what
+// the 15-digit double form gives, since q / 1000 then survives it exactly; past that the double
+// would blur the digits (and overflow above 10^308), so the figure stays whole-number arithmetic.
+std::string HundredthsText(std::string_view cents, bool negative) {
+    std::string out;
+    out.reserve(cents.size() + 4);
+    if (negative && cents.find_first_not_of('0') != std::string_view::npos) out.push_back('-');
+    if (cents.size() > 2) {
+        out.append(cents.substr(0, cents.size() - 2));
+    } else {
+        out.push_back('0');
     }
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative && (cents != 0)) *--p = '-';
-    return std::string(p, end);
+    char tens = cents.size() >= 2 ? cents[cents.size() - 2] : '0';
+    char ones = cents.back();
+    if (ones != '0') {
+        out.push_back('.');
+        out.push_back(tens);
+        out.push_back(ones);
+    } else if (tens != '0') {
+        out.push_back('.');
+        out.push_back(tens);
+    }
+    return out;
+}
+
+std::string HundredthsText(std::uint64_t q, bool negative) {
+    char buf[24];
+    auto result = std::to_chars(buf, buf + sizeof buf, (q + 5) / 10);
+    return HundredthsText(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)), negative);
 }
 }  // namespace
 
@@ -121,15 +129,14 @@ std::string NumberFormat::FormatBig(const BigInt& number) {
     unsigned exp = static_cast<unsigned>(3 * k - 3);
     // q keeps three decimals of the unit; past the last unit q is kept whole instead of being cut
     // to 32 bits, so the figure keeps growing.
-    constexpr std::uint64_t kExact = 1000000000000000ULL;  // 10^15
+    constexpr std::uint64_t kWord = 10000000000000000000ULL;  // 10^19: q + 5 still fits 64 bits
     if (bigint::BitLength(number) <= 1024) {
-        Fixed magnitude(boost::multiprecision::abs(number));
-        Fixed q = magnitude / FixedPowerOfTen(exp);
-        if (q < kExact) return ThousandthsTwoDecimals(q.convert_to<std::uint64_t>(), negative) + kAbbrev[k];
-        return TwoDecimals((negative ? -1.0 : 1.0) * q.convert_to<double>() / 1000.0) + kAbbrev[k];
+        Fixed q = Fixed(boost::multiprecision::abs(number)) / FixedPowerOfTen(exp);
+        if (q < kWord) return HundredthsText(q.convert_to<std::uint64_t>(), negative) + kAbbrev[k];
+        return HundredthsText(Fixed((q + 5u) / 10u).str(), negative) + kAbbrev[k];
     }
-    BigInt q = number / bigint::PowerOfTen(exp);
-    return TwoDecimals(bigint::ToDouble(q) / 1000.0) + kAbbrev[k];
+    BigInt q = boost::multiprecision::abs(number) / bigint::PowerOfTen(exp);
+    return HundredthsText(BigInt((q + 5) / 10).str(), negative) + kAbbrev[k];
 }
 
 std::string NumberFormat::FormatU64(std::uint64_t number) {

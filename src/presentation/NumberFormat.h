@@ -14,7 +14,8 @@ public:
     /// The 20 unit letters; unit k stands for 1000^k.
     static const char* const kAbbrev[20];
 
-    /// Large-number display of a big amount: 1,234,567 → "1.23M" (cut to three decimals, then rounded to two).
+    /// Large-number display of a big amount: 1,234,567 → "1.23M" (cut to three decimals, then rounded to two;
+    /// exact digits at any size).
     static std::string FormatBig(const BigInt& number);
     /// Large-number display of a 64-bit amount: exact powers of 1000 take their own unit.
     static std::string FormatU64(std::uint64_t number);

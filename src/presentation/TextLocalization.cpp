@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/RecordIO.h"
 #include "platform/SaveStore.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Node.h"
@@ -58,14 +59,13 @@ void TextLocalization::LoadLanguage() {
     codeLanguage = {"EN", "KR"};
     defaultLocalizationNodes = {LocalNode{LANGUAGE_CODE::EN, "Fonts/english", 0, 0},
                                 LocalNode{LANGUAGE_CODE::KR, "Fonts/korean", 0, 0}};
-    int stored = Store().GetInt("curLanguage", -1);
-    if (stored == -1) {
-        SetCurLanguage(static_cast<std::int32_t>(DeviceIsKorean() ? LANGUAGE_CODE::KR : LANGUAGE_CODE::EN));
-    } else if (stored >= 0 && stored < static_cast<int>(LANGUAGE_CODE::MAX)) {
+    // An unreadable or unknown stored code is chosen again as on a first start.
+    std::int32_t stored = -1;
+    const Range<std::int32_t> known{0, static_cast<std::int32_t>(LANGUAGE_CODE::MAX) - 1};
+    if (LoadRecord(Store(), "curLanguage", stored, known) == RecordStatus::Read) {
         curLanguage = static_cast<LANGUAGE_CODE>(stored);
     } else {
-        Log::Error("localization: stored language " + std::to_string(stored) + " is unknown; using English");
-        curLanguage = LANGUAGE_CODE::EN;
+        SetCurLanguage(static_cast<std::int32_t>(DeviceIsKorean() ? LANGUAGE_CODE::KR : LANGUAGE_CODE::EN));
     }
     isLoaded = true;
 }

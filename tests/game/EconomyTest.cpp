@@ -4,6 +4,7 @@
 #include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/UserInfo.h"
+#include "platform/RecordIO.h"
 #include "platform/SaveStore.h"
 #include "support/GameFixture.h"
 
@@ -114,8 +115,7 @@ TEST_F(EconomyPlayer, TreasureAddsGoldWithoutTouchingTheLabel) {
     user.Init(nullptr, nullptr);
     user.SetDungeonTreasure(TicketData{BigInt(2500)});
     EXPECT_EQ(user.ulGold(), 12500);
-    std::string why;
     UserInfo::SaveData stored;
-    ASSERT_TRUE(UserInfo::ReadSaveData(*store.GetString("Quorvandell_UserData"), stored, &why)) << why;
+    ASSERT_EQ(LoadRecord(store, "Quorvandell_UserData", stored), RecordStatus::Read);
     EXPECT_EQ(stored.ulGold, 12500);
 }

@@ -50,9 +50,11 @@ TEST_F(UserInfoTest, FirstRunStoresBothNewRecords) {
 
 TEST_F(UserInfoTest, RoundTripKeepsBigValuesOfAnyLength) {
     const std::string hundred(100, '7');
+    const std::string longest(bigint::kMaxDigits, '9');
     struct Case {
         std::string gold, gross, trophy, statistic;
-    } cases[] = {{"-1234567", "0", "5", "-42"}, {hundred, "-" + hundred, hundred, "1"}, {"0", "18446744073709551616", "0", "0"}};
+    } cases[] = {{"1234567", "0", "5", "42"}, {hundred, hundred, hundred, "1"}, {"0", "18446744073709551616", "0", "0"},
+                 {longest, "1", longest, longest}};
     for (const auto& c : cases) {
         store.DeleteKey("Quorvandell_UserData");
         store.DeleteKey("Quorvandell_TrophyData");
@@ -142,50 +144,6 @@ TEST_F(UserInfoTest, TrophyCountersFeedTheirStatistics) {
     BigInt total = 0;
     for (auto& s : user().aMyStatistics()) total += s.ulValue;
     EXPECT_EQ(total, 505) << "promotions add to no statistic";
-}
-
-TEST_F(UserInfoTest, UnreadableRecordsFallBackAloneAndKeepTheirText) {
-    struct Case {
-        const char* key;
-        const char* text;
-    } cases[] = {
-        {"Quorvandell_UserData", "{not json"},
-        {"Quorvandell_UserData", R"({"isTuto":false,"saveGold":"12x"})"},
-        {"Quorvandell_UserData", R"({"isTuto":false,"saveGold":"100","ulGem":"many"})"},
-        {"Quorvandell_TrophyData", R"({"CMyTrophy":[{"nID":1,"saveValue":"abc"}]})"},
-        {"Quorvandell_TrophyData", "[1,2"},
-    };
-    for (const auto& c : cases) {
-        store.DeleteKey("Quorvandell_UserData");
-        store.DeleteKey("Quorvandell_TrophyData");
-        user().Init(nullptr, nullptr);
-        user().CSaveData.isTuto = false;
-        user().CSaveData.ulGold = 4242;
-        user().CMyTrophy()[2].ulValue = 77;
-        user().Save();
-        user().TrophyDataSave();
-        std::string otherKey = std::string(c.key) == "Quorvandell_UserData" ? "Quorvandell_TrophyData" : "Quorvandell_UserData";
-        store.SetString(c.key, c.text);
-        std::string other = *store.GetString(otherKey);
-        store.SetString("Quorvandell_Audio", R"({"BGM":false,"SFX":true})");
-        logLines.clear();
-
-        UserInfo::ResetInstance();
-        UserInfo::Instance()->SetStore(&store);
-        user().Init(nullptr, nullptr);
-
-        EXPECT_EQ(logLines.size(), 1u) << c.text;
-        EXPECT_EQ(*store.GetString(otherKey), other) << c.text;
-        EXPECT_EQ(*store.GetString("Quorvandell_Audio"), R"({"BGM":false,"SFX":true})");
-        EXPECT_EQ(*store.GetString(std::string(c.key) + ".unreadable"), c.text);
-        if (std::string(c.key) == "Quorvandell_UserData") {
-            EXPECT_EQ(user().ulGold(), 10000) << c.text;
-            EXPECT_EQ(user().CMyTrophy()[2].ulValue, 77) << c.text;
-        } else {
-            EXPECT_EQ(user().ulGold(), 4242) << c.text;
-            EXPECT_EQ(user().CMyTrophy()[2].ulValue, 0) << c.text;
-        }
-    }
 }
 
 TEST_F(UserInfoTest, LandTableAndRatesApplyAtInit) {

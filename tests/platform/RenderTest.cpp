@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "EngineTestSupport.h"
@@ -242,4 +243,103 @@ TEST_F(RenderTest, DemoShowcase) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "engine_demo.png";
     EXPECT_TRUE(engine().SaveScreenshot(demo));
     EXPECT_TRUE(Near(At(5, 5), {0x2E, 0x4A, 0x62}));
+}
+
+// Subtrees off screen are skipped whole, but only when nothing in them reaches the screen.
+TEST_F(RenderTest, OffScreenSubtreesAreSkippedUnlessADescendantReachesIn) {
+    struct Case {
+        const char* what;
+        Vec2 parentPos;
+        float parentRotation;
+        float parentScale;
+        Vec2 childPos;  ///< puts the red child's centre on the middle of the screen
+        bool viaGrandchild;
+    };
+    const Case cases[] = {
+        {"a child placed back on screen", {-1000, 0}, 0, 1, {1000, 0}, false},
+        {"a scaled parent", {-600, 0}, 0, 3, {200, 0}, false},
+        {"a mirrored parent", {1000, 0}, 0, -2, {500, 0}, false},
+        {"a turned parent", {0, -1000}, 90, 1, {1000, 0}, false},
+        {"a grandchild under an off-screen child", {-1000, 0}, 0, 1, {1000, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = canvas->AddChild("parent");
+        parent->anchoredPosition = c.parentPos;
+        parent->rotation = c.parentRotation;
+        parent->localScale = {c.parentScale, c.parentScale};
+        parent->sizeDelta = {10, 10};
+        parent->AddComponent<Image>()->color = Color::Hex("#0000FF");
+        Node* holder = parent;
+        if (c.viaGrandchild) holder = parent->AddChild("child");  // at the parent's pivot: off screen too
+        Node* red = Sprite(holder, "Images/Test/red", c.childPos, {20, 20});
+        red->rotation = 30;
+        Shoot();
+        EXPECT_TRUE(Near(At(360, 640), kRed));
+        EXPECT_EQ(engine().renderer()->stats().culled, 0);
+        // Moved away, the same subtree is skipped without visiting its nodes.
+        red->anchoredPosition = {};
+        Shoot();
+        EXPECT_TRUE(Near(At(360, 640), kBg));
+        EXPECT_EQ(engine().renderer()->stats().culled, 1);
+        parent->Destroy();
+        engine().FlushDestroys();
+        SDL_FreeSurface(shot);
+        shot = nullptr;
+    }
+}
+
+TEST_F(RenderTest, TextRunningOutOfAnOffScreenNodeIsDrawnAndMasksClipWhatSticksOut) {
+    // A left-aligned line that starts off the left edge and runs onto the screen.
+    Node* label = canvas->AddChild("label");
+    label->anchoredPosition = {-700, 0};
+    label->sizeDelta = {10, 80};
+    Text* t = label->AddComponent<Text>();
+    t->wrap = false;
+    t->align = Text::Align::Left;
+    t->fontSize = 60;
+    t->color = Color::White();
+    t->SetText(std::string(40, 'W'));
+    // A mask off screen clips its child, which would otherwise reach the middle of the screen.
+    Node* window = canvas->AddChild("window");
+    window->anchoredPosition = {0, -1000};
+    window->sizeDelta = {100, 100};
+    window->AddComponent<Mask>();
+    Sprite(window, "Images/Test/red", {0, 1400}, {100, 100});  // centre (360, 1040)
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass bounds the text by its built texture
+        SCOPED_TRACE(pass);
+        if (shot) SDL_FreeSurface(shot);
+        shot = nullptr;
+        Shoot();
+        int white = 0;
+        for (int x = 0; x < 300; ++x)
+            if (Near(At(static_cast<float>(x), 640), kWhite, 40)) ++white;
+        EXPECT_GT(white, 20) << "the text is drawn";
+        EXPECT_TRUE(Near(At(360, 1040), kBg)) << "the mask clips its child";
+    }
+    EXPECT_EQ(engine().renderer()->stats().culled, 1) << "the mask's subtree is skipped";
+}
+
+TEST_F(RenderTest, CullingNeverChangesThePicture) {
+    // The demo's kind of scene plus subtrees in every position around the screen.
+    for (int i = 0; i < 24; ++i) {
+        float a = static_cast<float>(i) * 15.0f * kDegToRad;
+        Node* group = canvas->AddChild("group");
+        group->anchoredPosition = {std::cos(a) * 700, std::sin(a) * 900};
+        group->rotation = static_cast<float>(i * 20);
+        group->localScale = {1 + 0.1f * static_cast<float>(i % 4), 1};
+        for (int k = 0; k < 4; ++k) {
+            Node* n = Sprite(group, k % 2 ? "Images/Test/red" : "Images/Test/frame",
+                             {static_cast<float>(k * 90 - 200), static_cast<float>(k * 40)}, {120, 60});
+            n->rotation = static_cast<float>(k * 25);
+        }
+    }
+    Shoot();
+    SDL_Surface* culled = shot;
+    shot = nullptr;
+    engine().renderer()->cullSubtrees = false;
+    Shoot();
+    ASSERT_EQ(culled->pitch, shot->pitch);
+    EXPECT_EQ(std::memcmp(culled->pixels, shot->pixels, static_cast<size_t>(shot->pitch) * 1280), 0);
+    SDL_FreeSurface(culled);
 }

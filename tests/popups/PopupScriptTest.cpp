@@ -39,7 +39,9 @@ TEST(PopupScriptTest, BackKeyOpensOptionsAndATapOnItsCloseButtonClosesThem) {
     auto closed = ReadJson(dir / "closed.json");
     ASSERT_TRUE(open.is_object());
     ASSERT_TRUE(closed.is_object());
-    EXPECT_EQ(open["popups"], nlohmann::json::array({"PopupOption"}));
+    ASSERT_EQ(open["popups"].size(), 1u);
+    EXPECT_EQ(open["popups"][0]["name"], "PopupOption");
+    EXPECT_EQ(open["popups"][0]["buttons"]["Close"], "Popup/Canvas/PopupOption/Window/Close");
     EXPECT_EQ(closed["popups"], nlohmann::json::array());
     std::filesystem::remove_all(dir);
 }

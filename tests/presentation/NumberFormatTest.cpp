@@ -1,26 +1,76 @@
 // The large-number displays and thousands separators, with the game's own examples.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/BigInt.h"
 #include "presentation/NumberFormat.h"
 
 using qv::BigInt;
 using qv::NumberFormat;
 
+namespace {
+std::string Digits(std::size_t count, char digit) { return std::string(count, digit); }
+BigInt Amount(const std::string& text) { return qv::bigint::ParseOrZero(text); }
+}  // namespace
+
 TEST(NumberFormat, BigDisplay) {
     struct Case {
-        const char* amount;
-        const char* shown;
+        std::string amount;
+        std::string shown;
     } cases[] = {
         {"0", "0"},          {"999", "999"},       {"1000", "1000"},       {"1001", "1K"},
         {"1500", "1.5K"},    {"10000", "10K"},     {"1234567", "1.23M"},   {"1235999", "1.24M"},
         {"999999", "1000K"}, {"1000000", "1000K"}, {"1000000000", "1000M"}, {"-1234567", "-1.23M"},
         {"-999", "-999"},
+        // Between 2^31 and 2^63 the unit comes from the top-aligned 64-bit window, not from the
+        // amount's own logarithm: the two round apart right next to powers of 1000.
+        {"1000000000000001", "1P"},           {"-1000000000000001", "-1P"},
+        {"1000000000000002200", "1000P"},     {"-1000000000000002200", "-1000P"},
+        {"1000000000000000", "1000T"},        {"1000000000000000000", "1000P"},
         {"1000000000000000000000000000000000000000000000000000000000", "1Q"},     // 10^57
         {"1000000000000000000000000000000000000000000000000000000000000", "1000Q"},  // 10^60
         {"123456789000000000000000000000000000000000000000000000000000000", "123456.79Q"},
+        // Past the last unit the figure keeps every digit of n / 10^54.
+        {"1234567890123456789012345678901234567890123456789012345678901234", "1234567.89Q"},
+        {"-1234567890123456789012345678901234567890123456789012345678901234", "-1234567.89Q"},
+        {Digits(120, '7'), Digits(63, '7') + ".78Q"},
+        {"-" + Digits(120, '7'), "-" + Digits(63, '7') + ".78Q"},
+        {Digits(400, '9'), "1" + Digits(343, '0') + "Q"},  // the rounding carries through every digit
+        {"-" + Digits(400, '9'), "-1" + Digits(343, '0') + "Q"},
+        {"12" + Digits(398, '0'), "12" + Digits(341, '0') + "Q"},
+        // q on both sides of where it stops fitting a machine word.
+        {"9999999999999999995" + Digits(54, '0'), "10000000000000000Q"},
+        {"10000000000000000005" + Digits(54, '3'), "10000000000000000.01Q"},
+        {"-10000000000000000004" + Digits(54, '9'), "-10000000000000000Q"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NumberFormat::FormatBig(qv::bigint::ParseOrZero(c.amount)), c.shown) << c.amount;
+    for (const auto& c : cases) EXPECT_EQ(NumberFormat::FormatBig(Amount(c.amount)), c.shown) << c.amount;
+}
+
+TEST(NumberFormat, BigDisplayFigureAgreesWithTwoDecimalsWhereTheDoubleIsExact) {
+    // Below 10^15 the 15-digit form of q / 1000 is exact, so the whole-number figure must round
+    // exactly as "{0:0.##}" does there, halves and carries included.
+    std::vector<std::uint64_t> qs = {1000,   1004,   1005,   1994,   1995,   9995,
+                                     99995,  999994, 999995, 1000005, 123456785, 999999999999994,
+                                     999999999999995, 999999999999999};
+    std::uint64_t state = 88172645463325252ULL;
+    for (int i = 0; i < 3000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::uint64_t q = 1000 + state % (1000000000000000ULL - 1000);
+        if (i % 3 == 0) q = q / 10 * 10 + 5;  // many halves
+        qs.push_back(q);
+    }
+    const BigInt& scale = qv::bigint::PowerOfTen(54);
+    for (std::uint64_t q : qs) {
+        BigInt amount = BigInt(q) * scale;
+        std::string shown = NumberFormat::TwoDecimals(static_cast<double>(q) / 1000.0) + "Q";
+        ASSERT_EQ(NumberFormat::FormatBig(amount), shown) << q;
+        ASSERT_EQ(NumberFormat::FormatBig(-amount), "-" + shown) << q;
+    }
 }
 
 TEST(NumberFormat, U64Display) {

@@ -61,7 +61,7 @@ TEST_F(MainSceneTest, OpeningAKioskBouncesItInAndMovesTheGroupOn) {
     EXPECT_FALSE(game->objEmptyLot->activeSelf()) << "no lot once every kiosk stands";
     auto pages = game->GetComponentPostion(720);
     // Info center, six kiosks, the storage yard and the dungeon: no empty-lot page.
-    EXPECT_EQ(pages.size(), 9u);
+    EXPECT_EQ(pages.size(), 10u) << "nine pages and the content width";
     ResultHeroLvUp result;
     result.nLvUp = 5;
     game->HeroBuyProduct(6, result);

@@ -16,7 +16,8 @@ u = json.loads(user)
 assert list(u) == ["nVer", "isTuto", "isReview", "saveGold", "ulGem", "nCostumeTicket", "nFeedCnt",
                    "ulHonorPoint", "ulFamePoint", "nCurrAreaIdx", "nReachAreaIdx", "saveGrossProfit",
                    "aCMyUpgrade", "myDailyReward"], list(u)
-assert u["saveGold"] == "10000", u["saveGold"]
+# Heroes pay their tickets during the minute: the gold only grows from the new player's 10000.
+assert u["saveGold"].isdigit() and int(u["saveGold"]) >= 10000, u["saveGold"]
 assert [e["nID"] for e in u["aCMyUpgrade"]] == [8, 9, 10, 11, 12, 13]
 trophy = rows["Quorvandell_TrophyData"]
 assert "\n" not in trophy and ": " not in trophy, "the trophy record is compact"

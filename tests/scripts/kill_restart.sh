@@ -39,7 +39,7 @@ for ((i = 1; i <= ROUNDS; i++)); do
   if ! "$GAME" --headless --data-dir "$DIR" --frames 2 --seed "$i" >/dev/null 2>"$DIR/restart.log"; then
     echo "round $i: restart failed"; cat "$DIR/restart.log"; exit 1
   fi
-  if grep -q "could not be read\|not a readable database" "$DIR/restart.log"; then
+  if grep -q "could not be read\|not a readable database\|is damaged" "$DIR/restart.log"; then
     echo "round $i: a record was unreadable after the kill"; cat "$DIR/restart.log"; exit 1
   fi
   check_store || { echo "round $i: store check failed"; exit 1; }

@@ -25,6 +25,7 @@ namespace {
 unsigned g_nextGeneration = 1;
 SdlRenderer* g_live = nullptr;
 unsigned g_liveGeneration = 0;
+uint64_t g_textBuilds = 0;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
@@ -160,12 +161,14 @@ void SdlRenderer::ReleaseTextCache(Text::Cache& c) {
 void SdlRenderer::Resize(int width, int height) {
     if (window_) {
         SDL_SetWindowSize(window_, width, height);
+        invalid_ = true;
         return;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     SDL_FreeSurface(surface_);
     surface_ = s;
+    invalid_ = true;
 }
 
 void SdlRenderer::WindowSize(int& width, int& height) const {
@@ -185,13 +188,20 @@ bool SdlRenderer::SavePng(const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (renderer_) SDL_RenderFlush(renderer_);
+    // IMG_SavePNG drops the result of closing the file, where a full disk shows: close it here and check.
+    auto save = [&](SDL_Surface* s) {
+        SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "wb");
+        if (!rw) return -1;
+        const int saved = IMG_SavePNG_RW(s, rw, 0);
+        return SDL_RWclose(rw) == 0 ? saved : -1;
+    };
     int ok = -1;
     if (surface_) {
-        ok = IMG_SavePNG(surface_, file.string().c_str());
+        ok = save(surface_);
     } else {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
         if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0)
-            ok = IMG_SavePNG(s, file.string().c_str());
+            ok = save(s);
         if (s) SDL_FreeSurface(s);
     }
     if (ok != 0) Log::Error("cannot write " + file.string() + ": " + IMG_GetError());
@@ -249,7 +259,7 @@ SdlRenderer::Tex SdlRenderer::TextureFor(TextureData& td, bool half) {
     return t;
 }
 
-void SdlRenderer::ApplyClip(const Clip& c) {
+void SdlRenderer::SetBackendClip(const Clip& c) {
     if (c.on == currentClip_.on && (!c.on || (c.x0 == currentClip_.x0 && c.y0 == currentClip_.y0 &&
                                               c.x1 == currentClip_.x1 && c.y1 == currentClip_.y1)))
         return;
@@ -271,6 +281,25 @@ void SdlRenderer::ApplyClip(const Clip& c) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+namespace {
+
+/// The bounding box of `r` under `m`.
+Rect BoxUnder(const Affine& m, const Rect& r) {
+    Vec2 c0 = m.Apply({r.x, r.y}), c1 = m.Apply({r.x + r.w, r.y}), c2 = m.Apply({r.x, r.y + r.h}),
+         c3 = m.Apply({r.x + r.w, r.y + r.h});
+    float x0 = std::min({c0.x, c1.x, c2.x, c3.x}), x1 = std::max({c0.x, c1.x, c2.x, c3.x});
+    float y0 = std::min({c0.y, c1.y, c2.y, c3.y}), y1 = std::max({c0.y, c1.y, c2.y, c3.y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 // --- primitives ---------------------------------------------------------------------------------------
 
 Affine SdlRenderer::TexelFromPixel(const Rect& src, const Rect& local, const Affine& m) {
@@ -280,11 +309,171 @@ Affine SdlRenderer::TexelFromPixel(const Rect& src, const Rect& local, const Aff
     return texFromLocal * m.Inverse();
 }
 
-void SdlRenderer::Quad(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c) {
+void SdlRenderer::Quad(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c,
+                       uint64_t content) {
     if (local.w <= 0 || local.h <= 0) return;
-    SDL_Color col = ToSdl(c);
-    if (col.a == 0) return;
+    if (ToSdl(c).a == 0) return;
     ++stats_.draws;
+    DrawCmd& d = draws_.emplace_back();
+    d.tex = tex;
+    d.src = src;
+    d.local = local;
+    d.m = m;
+    d.color = c;
+    d.clip = recordClip_;
+    d.content = content;
+}
+
+void SdlRenderer::Radial(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c,
+                         float amount, int origin, bool clockwise) {
+    if (amount <= 0 || local.w <= 0 || local.h <= 0) return;
+    if (ToSdl(c).a == 0) return;
+    ++stats_.draws;
+    DrawCmd& d = draws_.emplace_back();
+    d.tex = tex;
+    d.src = src;
+    d.local = local;
+    d.m = m;
+    d.color = c;
+    d.clip = recordClip_;
+    d.radial = true;
+    d.amount = amount;
+    d.origin = origin;
+    d.clockwise = clockwise;
+}
+
+void SdlRenderer::Paint(const PixelRect* area) {
+    Rect cut{};
+    if (area) {
+        cut = {static_cast<float>(area->x0), static_cast<float>(area->y0), static_cast<float>(area->x1 - area->x0),
+               static_cast<float>(area->y1 - area->y0)};
+        // The old pixels of the region go first: draws are blended over what is there.
+        Clip c{true, cut.x, cut.y, cut.x + cut.w, cut.y + cut.h};
+        SetBackendClip(c);
+        if (soft_) {
+            Vec2 poly[4] = {{cut.x, cut.y}, {cut.x + cut.w, cut.y}, {cut.x + cut.w, cut.y + cut.h}, {cut.x, cut.y + cut.h}};
+            raster_.Polygon(nullptr, {}, poly, 4, Color::Black(), 0, 0, 0, 0);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, nullptr);
+        }
+    }
+    for (const DrawCmd& d : draws_) {
+        if (area) {
+            Rect box = BoxUnder(d.m, d.local);
+            if (!box.Overlaps({cut.x - 1, cut.y - 1, cut.w + 2, cut.h + 2})) continue;
+            Clip c = d.clip;
+            if (!c.on) c = {true, 0, 0, static_cast<float>(outW_), static_cast<float>(outH_)};
+            c.x0 = std::max(c.x0, cut.x);
+            c.y0 = std::max(c.y0, cut.y);
+            c.x1 = std::min(c.x1, cut.x + cut.w);
+            c.y1 = std::min(c.y1, cut.y + cut.h);
+            if (c.x1 <= c.x0 || c.y1 <= c.y0) continue;
+            SetBackendClip(c);
+        } else {
+            SetBackendClip(d.clip);
+        }
+        if (d.radial) {
+            PaintRadial(d);
+        } else {
+            PaintQuad(d);
+        }
+    }
+    SetBackendClip(Clip{});
+}
+
+bool SdlRenderer::ChangedRegion(std::vector<PixelRect>& out) const {
+    out.clear();
+    const long screen = static_cast<long>(outW_) * outH_;
+    auto joined = [](const PixelRect& a, const PixelRect& b) {
+        return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    auto overlap = [](const PixelRect& a, const PixelRect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    // A few rectangles at most: each one repaints by walking the whole list once. A new one joins
+    // those it overlaps, or, when there are enough, the one it wastes least area with.
+    constexpr size_t kMaxRegions = 6;
+    bool tooMuch = false;
+    auto insert = [&](PixelRect r) {
+        for (;;) {
+            size_t hit = out.size();
+            for (size_t i = 0; i < out.size() && hit == out.size(); ++i)
+                if (overlap(out[i], r)) hit = i;
+            if (hit == out.size() && out.size() >= kMaxRegions) {
+                long best = -1;
+                for (size_t i = 0; i < out.size(); ++i) {
+                    long g = joined(out[i], r).area() - out[i].area();
+                    if (best < 0 || g < best) {
+                        best = g;
+                        hit = i;
+                    }
+                }
+            }
+            if (hit == out.size()) break;
+            r = joined(out[hit], r);
+            out.erase(out.begin() + static_cast<ptrdiff_t>(hit));
+        }
+        out.push_back(r);
+        if (r.area() * 2 >= screen) tooMuch = true;
+    };
+    auto add = [&](const DrawCmd& d) {
+        if (tooMuch) return;
+        Rect b = BoxUnder(d.m, d.local);
+        // A pixel beyond the box: filtering and edge coverage reach into it.
+        float x0 = b.x - 1, y0 = b.y - 1, x1 = b.x + b.w + 1, y1 = b.y + b.h + 1;
+        if (d.clip.on) {
+            x0 = std::max(x0, d.clip.x0);
+            y0 = std::max(y0, d.clip.y0);
+            x1 = std::min(x1, d.clip.x1);
+            y1 = std::min(y1, d.clip.y1);
+        }
+        PixelRect r{std::max(0, static_cast<int>(std::floor(x0))), std::max(0, static_cast<int>(std::floor(y0))),
+                    std::min(outW_, static_cast<int>(std::ceil(x1))), std::min(outH_, static_cast<int>(std::ceil(y1)))};
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) return;
+        insert(r);
+    };
+    size_t n = std::min(draws_.size(), lastDraws_.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (draws_[i] == lastDraws_[i]) continue;
+        add(draws_[i]);
+        add(lastDraws_[i]);
+    }
+    for (size_t i = n; i < draws_.size(); ++i) add(draws_[i]);
+    for (size_t i = n; i < lastDraws_.size(); ++i) add(lastDraws_[i]);
+    if (tooMuch) return false;
+    long total = 0;
+    for (const PixelRect& r : out) total += r.area();
+    return total * 2 < static_cast<long>(outW_) * outH_;
+}
+
+bool SdlRenderer::BindCanvasTexture() {
+    if (canvasFailed_) return false;
+    if (!canvasTex_ || canvasW_ != outW_ || canvasH_ != outH_) {
+        if (canvasTex_) SDL_DestroyTexture(canvasTex_);
+        canvasTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+        canvasW_ = outW_;
+        canvasH_ = outH_;
+        if (!canvasTex_) {
+            Log::Once("render:canvas", std::string("no render target texture, every frame is painted whole: ") +
+                                           SDL_GetError());
+            canvasFailed_ = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(canvasTex_, SDL_BLENDMODE_NONE);
+        invalid_ = true;
+    }
+    return SDL_SetRenderTarget(renderer_, canvasTex_) == 0;
+}
+
+void SdlRenderer::PaintQuad(const DrawCmd& d) {
+    const Tex& tex = d.tex;
+    const Rect& src = d.src;
+    const Rect& local = d.local;
+    const Affine& m = d.m;
+    const Color& c = d.color;
+    SDL_Color col = ToSdl(c);
     if (soft_) {
         Vec2 poly[4] = {m.Apply({local.x, local.y}), m.Apply({local.x + local.w, local.y}),
                         m.Apply({local.x + local.w, local.y + local.h}),
@@ -340,12 +529,16 @@ void SdlRenderer::Quad(const Tex& tex, const Rect& src, const Rect& local, const
     SDL_RenderGeometry(renderer_, tex.sdl, v, 4, idx, 6);
 }
 
-void SdlRenderer::Radial(const Tex& tex, const Rect& src, const Rect& local, const Affine& m, const Color& c,
-                         float amount, int origin, bool clockwise) {
-    if (amount <= 0 || local.w <= 0 || local.h <= 0) return;
+void SdlRenderer::PaintRadial(const DrawCmd& d) {
+    const Tex& tex = d.tex;
+    const Rect& src = d.src;
+    const Rect& local = d.local;
+    const Affine& m = d.m;
+    const Color& c = d.color;
+    const float amount = d.amount;
+    const int origin = d.origin;
+    const bool clockwise = d.clockwise;
     SDL_Color col = ToSdl(c);
-    if (col.a == 0) return;
-    ++stats_.draws;
     static const float kStart[4] = {-90, 0, 90, 180};
     float start = kStart[std::clamp(origin, 0, 3)] * kDegToRad;
     float dir = clockwise ? -1.0f : 1.0f;
@@ -536,6 +729,7 @@ void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float ma
     c.alignH = static_cast<int>(t.align) % 3;
     c.w = c.h = c.ow = c.oh = 0;
     c.fontScale = 1;
+    c.build = ++g_textBuilds;
     ++stats_.textBuilds;
 
     int usePx = px;
@@ -612,6 +806,30 @@ SdlRenderer::Tex SdlRenderer::TextTex(void* p, bool soft, int w, int h) {
     return t;
 }
 
+SdlRenderer::TextPx SdlRenderer::TextPixels(const Text& t, const Rect& rect, float unitPx) {
+    TextPx p;
+    p.px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * unitPx)));
+    p.outlinePx = t.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * unitPx))) : 0;
+    p.wrapPx = t.wrap ? std::max(0, static_cast<int>(std::floor(rect.w * unitPx))) : 0;
+    return p;
+}
+
+bool SdlRenderer::TextCacheFresh(const Text& t, const TextPx& p) const {
+    const Text::Cache& c = t.cache;
+    return c.generation == generation_ && c.version == t.version() && c.pixelSize == p.px &&
+           c.outlinePx == p.outlinePx && c.wrapPx == p.wrapPx && c.alignH == static_cast<int>(t.align) % 3;
+}
+
+Rect SdlRenderer::TextBox(const Text& t, const Rect& rect, float unitPx) {
+    const Text::Cache& c = t.cache;
+    float w = static_cast<float>(c.w) / unitPx, h = static_cast<float>(c.h) / unitPx;
+    int ai = static_cast<int>(t.align);
+    int ah = ai % 3, av = ai / 3;
+    float x = ah == 0 ? rect.x : (ah == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w);
+    float y = av == 0 ? rect.y + rect.h - h : (av == 1 ? rect.y + (rect.h - h) * 0.5f : rect.y);
+    return {x, y, w, h};
+}
+
 void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alpha, float unitPx,
                            const Clip& clip) {
     Text* t = n->text();
@@ -619,22 +837,11 @@ void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alp
     Color fillColor = t->color * Color{n->color.r, n->color.g, n->color.b, 1};
     fillColor.a *= alpha;
     if (fillColor.a <= 0.002f) return;
-    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t->fontSize) * unitPx)));
-    int outlinePx =
-        t->outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t->outlineWidth * unitPx))) : 0;
-    int wrapPx = t->wrap ? static_cast<int>(std::floor(rect.w * unitPx)) : 0;
-    if (wrapPx < 0) wrapPx = 0;
+    TextPx p = TextPixels(*t, rect, unitPx);
+    if (!TextCacheFresh(*t, p)) BuildText(*t, p.px, p.outlinePx, p.wrapPx, rect.w * unitPx, rect.h * unitPx);
     Text::Cache& c = t->cache;
-    if (c.generation != generation_ || c.version != t->version() || c.pixelSize != px ||
-        c.outlinePx != outlinePx || c.wrapPx != wrapPx || c.alignH != static_cast<int>(t->align) % 3) {
-        BuildText(*t, px, outlinePx, wrapPx, rect.w * unitPx, rect.h * unitPx);
-    }
     if (!c.fill) return;
-    float w = static_cast<float>(c.w) / unitPx, h = static_cast<float>(c.h) / unitPx;
-    int ai = static_cast<int>(t->align);
-    int ah = ai % 3, av = ai / 3;
-    float x = ah == 0 ? rect.x : (ah == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w);
-    float y = av == 0 ? rect.y + rect.h - h : (av == 1 ? rect.y + (rect.h - h) * 0.5f : rect.y);
+    Rect box = TextBox(*t, rect, unitPx);
     Clip use = clip;
     if (!t->overflowVertical) {
         Vec2 a = m.Apply({rect.x, rect.y}), b = m.Apply({rect.x + rect.w, rect.y + rect.h});
@@ -652,15 +859,52 @@ void SdlRenderer::DrawText(Node* n, const Affine& m, const Rect& rect, float alp
         Color oc = t->outlineColor;
         oc.a *= alpha * t->color.a;
         float o = static_cast<float>(c.outlinePx) / unitPx;
-        Rect orc{x - o, y - o, static_cast<float>(c.ow) / unitPx, static_cast<float>(c.oh) / unitPx};
+        Rect orc{box.x - o, box.y - o, static_cast<float>(c.ow) / unitPx, static_cast<float>(c.oh) / unitPx};
         Quad(TextTex(c.outline, c.soft, c.ow, c.oh),
-             {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)}, orc, m, oc);
+             {0, 0, static_cast<float>(c.ow), static_cast<float>(c.oh)}, orc, m, oc, c.build);
     }
-    Quad(TextTex(c.fill, c.soft, c.w, c.h), {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)},
-         {x, y, w, h}, m, fillColor);
+    Quad(TextTex(c.fill, c.soft, c.w, c.h), {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, box, m,
+         fillColor, c.build);
 }
 
 // --- the walk -----------------------------------------------------------------------------------------
+
+
+bool SdlRenderer::SubtreeExtent(const Node* n, Vec2 size, Vec2 rmin, float unitPx, Rect& out) const {
+    // Everything a node draws lies in its rectangle, except a text, which may run past it: the box
+    // of its built texture tells where. A mask clips its subtree to its own rectangle.
+    out = {rmin.x, rmin.y, size.x, size.y};
+    if (Mask* mask = n->mask(); mask && mask->enabled()) return true;
+    if (const Text* t = n->text(); t && t->enabled() && !t->text().empty()) {
+        if (!TextCacheFresh(*t, TextPixels(*t, out, unitPx))) return false;
+        Rect box = TextBox(*t, out, unitPx);
+        float o = static_cast<float>(t->cache.outlinePx) / unitPx;
+        out = Union(out, {box.x - o, box.y - o, box.w + 2 * o, box.h + 2 * o});
+    }
+    for (const auto& child : n->children()) {
+        const Node* ch = child.get();
+        if (!ch->activeSelf() || ch->destroyed()) continue;
+        if (ch->canvas()) return false;
+        Vec2 cs, lp;
+        ch->ComputeLayout(size, rmin, cs, lp);
+        Rect cb;
+        if (!SubtreeExtent(ch, cs, ch->RectMinFor(cs), unitPx, cb)) return false;
+        Vec2 sc = ch->localScale;
+        if (ch->rotation == 0) {
+            // Scale then move: the box maps exactly (a negative scale mirrors it).
+            float x0 = lp.x + sc.x * cb.x, x1 = lp.x + sc.x * (cb.x + cb.w);
+            float y0 = lp.y + sc.y * cb.y, y1 = lp.y + sc.y * (cb.y + cb.h);
+            out = Union(out, {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)});
+        } else {
+            // Turned: the circle around the pivot through the farthest corner holds it at any angle.
+            float fx = std::max(std::fabs(cb.x), std::fabs(cb.x + cb.w));
+            float fy = std::max(std::fabs(cb.y), std::fabs(cb.y + cb.h));
+            float r = std::sqrt(fx * fx + fy * fy) * std::max(std::fabs(sc.x), std::fabs(sc.y));
+            out = Union(out, {lp.x - r, lp.y - r, 2 * r, 2 * r});
+        }
+    }
+    return true;
+}
 
 void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2 parentMin, float parentAlpha,
                            const Clip& clip, float unitPx) {
@@ -677,32 +921,36 @@ void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2
     Vec2 rmin = n->RectMinFor(size);
     Rect rect{rmin.x, rmin.y, size.x, size.y};
 
+    Rect box = BoxUnder(m, rect);
+    float bx0 = box.x, by0 = box.y, bx1 = box.x + box.w, by1 = box.y + box.h;
+    float cx0 = clip.on ? clip.x0 : 0, cy0 = clip.on ? clip.y0 : 0;
+    float cx1 = clip.on ? clip.x1 : static_cast<float>(outW_), cy1 = clip.on ? clip.y1 : static_cast<float>(outH_);
+    auto inView = [&](float x0, float y0, float x1, float y1) {
+        return x1 >= cx0 && x0 <= cx1 && y1 >= cy0 && y0 <= cy1;
+    };
+    bool visible = inView(bx0, by0, bx1, by1);
+    // A node off screen may still have children that reach in: skip the subtree only when its
+    // whole extent, measured from the current layout, is out of view too.
+    if (!visible && cullSubtrees && !n->isLayerRoot() && !n->canvas()) {
+        Rect ext;
+        if (SubtreeExtent(n, size, rmin, unitPx, ext)) {
+            Rect e = BoxUnder(m, ext);
+            if (!inView(e.x, e.y, e.x + e.w, e.y + e.h)) {
+                ++stats_.culled;
+                return;
+            }
+        }
+    }
+
     Image* img = n->image();
     Text* txt = n->text();
     Mask* mask = n->mask();
-    bool hasOwn = (img && img->enabled() && (!mask || mask->showGraphic)) || (txt && txt->enabled());
-    bool needBox = hasOwn || (mask && mask->enabled());
-    float bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-    if (needBox) {
-        Vec2 c0 = m.Apply({rect.x, rect.y}), c1 = m.Apply({rect.x + rect.w, rect.y}),
-             c2 = m.Apply({rect.x, rect.y + rect.h}), c3 = m.Apply({rect.x + rect.w, rect.y + rect.h});
-        bx0 = std::min({c0.x, c1.x, c2.x, c3.x});
-        bx1 = std::max({c0.x, c1.x, c2.x, c3.x});
-        by0 = std::min({c0.y, c1.y, c2.y, c3.y});
-        by1 = std::max({c0.y, c1.y, c2.y, c3.y});
+    // Text may spill out of its rectangle, so only images are culled by their box.
+    if (img && img->enabled() && (!mask || mask->showGraphic) && visible) {
+        ApplyClip(clip);
+        DrawImage(n, m, rect, alpha);
     }
-    if (hasOwn) {
-        float cx0 = clip.on ? clip.x0 : 0, cy0 = clip.on ? clip.y0 : 0;
-        float cx1 = clip.on ? clip.x1 : static_cast<float>(outW_),
-              cy1 = clip.on ? clip.y1 : static_cast<float>(outH_);
-        // Text may spill out of its rectangle, so only images are culled by their box.
-        bool visible = bx1 >= cx0 && bx0 <= cx1 && by1 >= cy0 && by0 <= cy1;
-        if (img && img->enabled() && (!mask || mask->showGraphic) && visible) {
-            ApplyClip(clip);
-            DrawImage(n, m, rect, alpha);
-        }
-        if (txt && txt->enabled()) DrawText(n, m, rect, alpha, unitPx, clip);
-    }
+    if (txt && txt->enabled()) DrawText(n, m, rect, alpha, unitPx, clip);
     if (n->children().empty()) return;
     Clip childClip = clip;
     if (mask && mask->enabled()) {
@@ -717,13 +965,11 @@ void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2
     for (size_t i = 0; i < kids.size(); ++i) DrawNode(kids[i].get(), m, size, rmin, alpha, childClip, unitPx);
 }
 
-void SdlRenderer::Draw(Scene& scene) {
+bool SdlRenderer::Draw(Scene& scene, bool force) {
     stats_ = {};
     if (soft_) {
         outW_ = surface_->w;
         outH_ = surface_->h;
-        SDL_LockSurface(surface_);
-        raster_.Begin(static_cast<uint32_t*>(surface_->pixels), outW_, outH_, surface_->pitch / 4);
     } else {
         SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     }
@@ -731,15 +977,9 @@ void SdlRenderer::Draw(Scene& scene) {
     Vec2 screen = e.screenSize();
     float s = screen.x > 0 ? static_cast<float>(outW_) / screen.x : 1;
     Affine toPx{s, 0, 0, -s, 0, static_cast<float>(outH_)};
-    currentClip_ = {};
-    if (soft_) {
-        raster_.Clear(0xFF000000u);
-    } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
+    // Lay out and record first: textures are made and texts rasterised here, pixels come later.
+    draws_.clear();
+    recordClip_ = {};
     for (const auto& root : scene.roots()) {
         Node* r = root.get();
         Affine m = toPx;
@@ -750,13 +990,51 @@ void SdlRenderer::Draw(Scene& scene) {
         }
         DrawNode(r, m, {}, {}, 1, Clip{}, unit);
     }
-    ApplyClip(Clip{});
-    if (soft_) {
-        SDL_UnlockSurface(surface_);
-        stats_.pixels = raster_.pixelsDrawn;
-    } else if (surface_) {
-        SDL_RenderFlush(renderer_);
+    // The same list of draws paints the same picture, which is already on screen; a changed one
+    // repaints the region of the draws that differ.
+    bool whole = force || invalid_ || outW_ != lastW_ || outH_ != lastH_;
+    std::vector<PixelRect> region;
+    if (!whole && !ChangedRegion(region)) whole = true;
+    bool paint = whole || !region.empty();
+    if (paint) {
+        currentClip_ = {};
+        bool kept = true;  // the pixels outside the region are still those of the last picture
+        if (soft_) {
+            SDL_LockSurface(surface_);
+            raster_.Begin(static_cast<uint32_t*>(surface_->pixels), outW_, outH_, surface_->pitch / 4);
+        } else {
+            kept = BindCanvasTexture();
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        if (whole || !kept || invalid_) {
+            if (soft_) {
+                raster_.Clear(0xFF000000u);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderClear(renderer_);
+            }
+            Paint();
+        } else {
+            for (const PixelRect& r : region) Paint(&r);
+        }
+        if (soft_) {
+            SDL_UnlockSurface(surface_);
+            stats_.pixels = raster_.pixelsDrawn;
+        } else if (kept) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, canvasTex_, nullptr, nullptr);
+        }
+        for (const PixelRect& r : region) stats_.regionPixels += r.area();
+        if (whole) stats_.regionPixels = static_cast<long>(outW_) * outH_;
+        invalid_ = false;
+        lastW_ = outW_;
+        lastH_ = outH_;
     }
+    draws_.swap(lastDraws_);
+    stats_.drawn = paint;
+    return paint;
 }
 
 }  // namespace qv

@@ -72,6 +72,38 @@ Node* Node::GetChild(int i) const {
     return children_[static_cast<size_t>(i)].get();
 }
 
+namespace {
+
+// The first live child of that name, else the first one being destroyed (still there this frame).
+const Node* FindChild(const Node* parent, std::string_view name) {
+    const Node* dying = nullptr;
+    for (const auto& ch : parent->children()) {
+        if (ch->name != name) continue;
+        if (!ch->destroyed()) return ch.get();
+        if (!dying) dying = ch.get();
+    }
+    return dying;
+}
+
+const Node* FindNthLiveChild(const Node* parent, std::string_view name, int nth) {
+    for (const auto& ch : parent->children())
+        if (ch->name == name && !ch->destroyed() && --nth == 0) return ch.get();
+    return nullptr;
+}
+
+// A decimal ordinal of at most six digits; 0 when the text is anything else.
+int ParseOrdinal(std::string_view digits) {
+    if (digits.empty() || digits.size() > 6) return 0;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
 Node* Node::Find(std::string_view path) const {
     const Node* cur = this;
     while (!path.empty() && cur) {
@@ -79,12 +111,12 @@ Node* Node::Find(std::string_view path) const {
         std::string_view seg = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (seg.empty()) continue;
-        const Node* next = nullptr;
-        for (const auto& ch : cur->children_) {
-            if (ch->name == seg) {
-                next = ch.get();
-                break;
-            }
+        const Node* next = FindChild(cur, seg);
+        // "Text#2": the second live child named "Text" (see Path()).
+        if (!next) {
+            size_t hash = seg.rfind('#');
+            int nth = hash == std::string_view::npos ? 0 : ParseOrdinal(seg.substr(hash + 1));
+            if (nth >= 2) next = FindNthLiveChild(cur, seg.substr(0, hash), nth);
         }
         cur = next;
     }
@@ -195,9 +227,21 @@ int Node::siblingIndex() const {
     return 0;
 }
 
+std::string Node::PathSegment() const {
+    if (!parent_ || destroyed_) return name;
+    // Siblings may share a name (two "Text" labels, rows of one template): the k-th live one of a
+    // name, from the second on, is written "Name#k" so that Find comes back to exactly this node.
+    int nth = 0;
+    for (const auto& ch : parent_->children_) {
+        if (ch->name == name && !ch->destroyed_) ++nth;
+        if (ch.get() == this) break;
+    }
+    return nth >= 2 ? name + "#" + std::to_string(nth) : name;
+}
+
 std::string Node::Path() const {
-    std::string p = name;
-    for (const Node* n = parent_; n; n = n->parent_) p = n->name + "/" + p;
+    std::string p = PathSegment();
+    for (const Node* n = parent_; n; n = n->parent_) p = n->PathSegment() + "/" + p;
     return p;
 }
 

@@ -51,7 +51,8 @@ class Node {
     /// nullptr when out of range.
     Node* GetChild(int i) const;
     /// A '/'-separated path of child names relative to this node (inactive nodes included);
-    /// "" is this node. nullptr when a segment is missing.
+    /// "" is this node. A segment "Name#k" (k >= 2) is the k-th live child named Name, as Path()
+    /// writes it. nullptr when a segment is missing.
     Node* Find(std::string_view path) const;
     /// Creates a new last child.
     Node* AddChild(std::string name);
@@ -64,8 +65,11 @@ class Node {
     void SetAsFirstSibling();
     void SetSiblingIndex(int index);
     int siblingIndex() const;
-    /// "Root/Child/Node" from the top of the tree (for log messages).
+    /// "Root/Child/Node" from the top of the tree; Scene::Find resolves it back to this node
+    /// ("Row#2" names the second live sibling called "Row").
     std::string Path() const;
+    /// This node's own segment of Path().
+    std::string PathSegment() const;
     /// True when `other` is this node or one of its ancestors.
     bool IsDescendantOf(const Node* other) const;
 

@@ -55,6 +55,9 @@ class Text : public Component {
         int alignH = 0;
         int w = 0, h = 0, ow = 0, oh = 0;  ///< texture pixels
         float fontScale = 1;               ///< best-fit shrink applied
+        /// Serial of the build that made these textures: a rebuilt texture may reuse the old address,
+        /// and the renderer's unchanged-frame check must still see the new picture.
+        uint64_t build = 0;
     };
     mutable Cache cache;
 

@@ -1,0 +1,48 @@
+// Switching scenes.
+#include "game/SceneLoader.h"
+
+#include "game/GameMain.h"
+#include "game/Logo.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+
+namespace qv {
+
+std::string SceneLoader::ActiveScene() {
+    if (GameMain::Current()) return kMainScene;
+    if (Logo::Current()) return kLogoScene;
+    return {};
+}
+
+bool SceneLoader::Known(std::string_view name) { return name == kLogoScene || name == kIntroScene || name == kMainScene; }
+
+std::vector<std::string> SceneLoader::Preloads(std::string_view name) {
+    if (name == kLogoScene) return {Logo::kTemplate};
+    if (name == kMainScene || name == kIntroScene)
+        return {"Prefab/Scene/Main", "Prefab/Scene/UI", "Prefab/Scene/Popup", "Prefab/Toast", "Prefab/AlarmMessage",
+                "Prefab/InfoCenter/InfoCenterMenu", "Prefab/Kiosk/KioskMenu", "Prefab/Kiosk/PageProduct",
+                "Prefab/Kiosk/PagePurchase", "Prefab/Kiosk/PageUpgrade"};
+    return {};
+}
+
+bool SceneLoader::Switch(std::string_view name) {
+    if (!Known(name)) {
+        Log::Error("scenes: there is no scene " + std::string(name));
+        return false;
+    }
+    Engine& engine = Engine::Get();
+    engine.scene().Clear();
+    // A loading screen turned input off; the new scene starts with it on.
+    engine.input().SetEnabled(true);
+    if (name == kLogoScene) {
+        Logo::CreateScene();
+    } else {
+        if (name == kIntroScene) Log::Info("scenes: the intro is not built yet; the market opens instead");
+        GameMain::CreateScene();
+    }
+    return true;
+}
+
+}  // namespace qv

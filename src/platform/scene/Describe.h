@@ -1,0 +1,26 @@
+// Helpers for the automation dump: node paths, visible controls, a subtree's visible texts and buttons.
+#pragma once
+#include <string_view>
+
+#include "platform/Json.h"
+
+namespace qv {
+
+class Node;
+
+/// True when the node exists, is not being destroyed and is active in the hierarchy.
+bool IsShown(const Node* node);
+/// The node's path (Node::Path(), which Scene::Find resolves back to it), or null when there is no
+/// live node.
+Json PathOrNull(const Node* node);
+/// Like PathOrNull, and null as well while the node is hidden (nothing there for a finger to hit).
+Json ShownPathOrNull(const Node* node);
+/// Adds `name` → the node's path to `controls` when the node is shown, else nothing.
+void AddControl(Json& controls, std::string_view name, const Node* node);
+/// The text of every active, enabled Text component under `root` (itself included), in tree order.
+Json ShownTexts(const Node* root);
+/// Every shown, enabled Button under `root` (itself included) as node name → path, in tree order.
+/// A name already taken gets "#2", "#3", … in order of appearance ("Btn", "Btn#2").
+Json ShownButtons(const Node* root);
+
+}  // namespace qv

@@ -1,0 +1,119 @@
+// A market scene with an empty street that the test fills with heroes, and helpers to drive them by finger.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/GVar.h"
+#include "game/UserInfo.h"
+#include "heroes/DungeonStandIn.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroMng.h"
+#include "market/Kiosks.h"
+#include "platform/Json.h"
+#include "support/SceneFixture.h"
+
+namespace qv::test {
+
+class HeroFixture : public test::SceneFixture {
+protected:
+    static constexpr const char* kShelf = "Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/";
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        mng = game->CHeroMng;
+        ASSERT_NE(mng, nullptr);
+        // The test decides who arrives: clear the street and stop the arrivals.
+        Frame();
+        StopArrivals();
+        for (Hero* h : std::vector<Hero*>(mng->heroes())) {
+            mng->Forget(h);
+            h->node()->Destroy();
+        }
+        Frame();
+    }
+    void StopArrivals() { mng->fSpawnTime = 1e9f; }
+    Hero* Spawn() {
+        Hero* h = mng->SpawnHero();
+        StopArrivals();
+        return h;
+    }
+    /// Steps until `done` holds or `seconds` have passed; true when it held.
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    bool Alive(int id) {
+        for (Hero* h : mng->heroes())
+            if (h->nId == id) return true;
+        return false;
+    }
+    /// Opens the weapon smith and puts one level-1 sword on sale, ready to sell.
+    void OpenKioskWithGoods() {
+        Tap("Main/Canvas/Map/Arrows/Next");
+        Step(1.0f);
+        Tap("Main/Canvas/MenuArea/Kiosk1/NotYet/BtnOpen");
+        Step(0.2f);
+        Tap(std::string(kShelf) + "Quick");
+        Json kiosk = Json::object();
+        game->aCKiosks[0]->Describe(kiosk);
+        std::string product = kiosk["inven"][0]["product"]["path"].get<std::string>();
+        Node* a = Find(product);
+        Node* b = Find(std::string(kShelf) + "Sale/0");
+        ASSERT_TRUE(a && b);
+        Rect ra = a->WorldRect(), rb = b->WorldRect();
+        Vec2 p{ra.x + ra.w / 2, ra.y + ra.h / 2}, q{rb.x + rb.w / 2, rb.y + rb.h / 2};
+        Input& in = Engine::Get().input();
+        in.InjectPointer(Input::Phase::Began, p);
+        Frame();
+        for (int i = 1; i <= 6; ++i) {
+            in.InjectPointer(Input::Phase::Moved, p + (q - p) * (static_cast<float>(i) / 6));
+            Frame();
+        }
+        in.InjectPointer(Input::Phase::Ended, q);
+        Frame();
+        Step(5.2f);
+        ASSERT_TRUE(game->aCKiosks[0]->OpenKiosks());
+        // Back to the entrance, where heroes arrive.
+        Tap("Main/Canvas/Map/Arrows/Prev");
+        Step(1.0f);
+        StopArrivals();
+    }
+    BigInt Gold() { return UserInfo::Instance()->ulGold(); }
+    BigInt Trophy(TrophyType t) { return UserInfo::Instance()->CMyTrophy()[static_cast<std::size_t>(t)].ulValue; }
+    BigInt Stat(Statistics s) { return UserInfo::Instance()->GetStatistics(s); }
+    Json StoredRecord(const char* key) {
+        auto text = store.GetString(key);
+        return text ? Json::parse(*text) : Json();
+    }
+    /// Presses on the hero and moves the finger through `points` (screen layout units), then lets go.
+    void Press(Hero* h) {
+        Rect r = h->rtfMy();
+        Engine::Get().input().InjectPointer(Input::Phase::Began, {r.x + r.w / 2, r.y + r.h / 2});
+        Frame();
+    }
+    void MoveTo(Vec2 p) {
+        Engine::Get().input().InjectPointer(Input::Phase::Moved, p);
+        Frame();
+    }
+    void Release(Vec2 p) {
+        Engine::Get().input().InjectPointer(Input::Phase::Ended, p);
+        Frame();
+    }
+    /// Sends the hero out of the dungeon with `gold` and lets the exit queue release it.
+    void ComeHome(Hero* h, BigInt gold) {
+        game->HeroDungeonAdmission(h);
+        game->CDungeonStandIn->Forget(h);
+        h->DungeonExit(gold);
+        ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::WALK && h->node()->activeSelf(); }, 2.0f));
+    }
+
+    HeroMng* mng = nullptr;
+};
+
+}  // namespace qv::test

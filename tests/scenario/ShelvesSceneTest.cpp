@@ -1,0 +1,342 @@
+// A kiosk's shelves, recipes and upgrades played by finger through the real hit test, with the records they write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GVar.h"
+#include "game/TableData.h"
+#include "game/UserInfo.h"
+#include "market/Kiosks.h"
+#include "market/ListItemProduct.h"
+#include "market/Merchandise.h"
+#include "market/PageProduct.h"
+#include "market/PagePurchase.h"
+#include "market/PageUpgrade.h"
+#include "market/Product.h"
+#include "platform/Json.h"
+#include "popups/PopupManager.h"
+#include "support/SceneFixture.h"
+
+using namespace qv;
+
+class ShelvesSceneTest : public test::SceneFixture {
+protected:
+    static constexpr const char* kShelf = "Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/";
+
+    Kiosks* kiosk() { return game->aCKiosks[0]; }
+    PageProduct* shelf() { return kiosk()->CPageProduct; }
+    Json Dump() {
+        Json j = Json::object();
+        kiosk()->Describe(j);
+        return j;
+    }
+    Json Record(const std::string& key) {
+        auto text = store.GetString(key);
+        return text ? Json::parse(*text) : Json();
+    }
+    static std::vector<std::string> Keys(const Json& j) {
+        std::vector<std::string> out;
+        for (auto it = j.begin(); it != j.end(); ++it) out.push_back(it.key());
+        return out;
+    }
+    /// The entry of the record for inventory slot `slot`, or null.
+    Json Entry(int slot) {
+        const Json rec = Record(GVar::KioskProductKey(1));
+        for (const Json& e : rec["aCProduct"])
+            if (e["nInvenIdx"] == slot) return e;
+        return Json();
+    }
+    Json InvenProduct(int slot) { return Dump()["inven"][static_cast<std::size_t>(slot)]["product"]; }
+    std::string Slot(const char* row, int i) { return std::string(kShelf) + row + "/" + std::to_string(i); }
+    std::string ProductPath(int slot) { return InvenProduct(slot)["path"].get<std::string>(); }
+
+    /// A finger from the centre of one node to the centre of another, moving over a few frames.
+    void Drag(const std::string& from, const std::string& to) {
+        Node* a = Find(from);
+        Node* b = Find(to);
+        ASSERT_NE(a, nullptr) << from;
+        ASSERT_NE(b, nullptr) << to;
+        Rect ra = a->WorldRect(), rb = b->WorldRect();
+        Vec2 p{ra.x + ra.w / 2, ra.y + ra.h / 2}, q{rb.x + rb.w / 2, rb.y + rb.h / 2};
+        Input& in = Engine::Get().input();
+        in.InjectPointer(Input::Phase::Began, p);
+        Frame();
+        for (int i = 1; i <= 6; ++i) {
+            in.InjectPointer(Input::Phase::Moved, p + (q - p) * (static_cast<float>(i) / 6));
+            Frame();
+        }
+        in.InjectPointer(Input::Phase::Ended, q);
+        Frame();
+    }
+    /// A finger that drags the node at `path` by `dy` layout units (a list scroll).
+    void DragBy(const std::string& path, float dy) {
+        Node* a = Find(path);
+        ASSERT_NE(a, nullptr) << path;
+        Rect r = a->WorldRect();
+        Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
+        Input& in = Engine::Get().input();
+        in.InjectPointer(Input::Phase::Began, p);
+        Frame();
+        for (int i = 1; i <= 6; ++i) {
+            in.InjectPointer(Input::Phase::Moved, p + Vec2{0, dy * static_cast<float>(i) / 6});
+            Frame();
+        }
+        in.InjectPointer(Input::Phase::Ended, p + Vec2{0, dy});
+        Frame();
+        Step(1.0f);
+    }
+    void OpenFirstKiosk() {
+        Tap("Main/Canvas/Map/Arrows/Next");
+        Step(1.0f);
+        Tap("Main/Canvas/MenuArea/Kiosk1/NotYet/BtnOpen");
+        Step(0.2f);
+    }
+    /// Closes every popup the way a player does, with the back key.
+    void ClosePopups() {
+        for (int i = 0; i < 5 && game->CPopupMng->ActiveSelf(); ++i) {
+            Back();
+            Step(0.6f);
+        }
+    }
+    void Restart() {
+        Engine::Get().scene().ClearNow();
+        UserInfo::ResetInstance();
+        UserInfo::Instance()->SetStore(&store);
+        game = GameMain::CreateScene();
+        ASSERT_NE(game, nullptr);
+    }
+    BigInt Gold() { return UserInfo::Instance()->ulGold(); }
+};
+
+TEST_F(ShelvesSceneTest, QuickSlotPriceRisesAnEighthEachTime) {
+    OpenFirstKiosk();
+    ASSERT_EQ(Gold(), BigInt(5000));
+    const char* prices[] = {"200", "225", "253"};
+    BigInt gold = Gold();
+    for (const char* price : prices) {
+        EXPECT_EQ(Dump()["recipes"][0]["price"], price);
+        Tap(std::string(kShelf) + "Quick");
+        gold -= BigInt(std::stoi(price));
+        EXPECT_EQ(Gold(), gold) << price;
+    }
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(InvenProduct(slot)["productId"], 41) << slot;
+    // A full inventory takes nothing and charges nothing.
+    Tap(std::string(kShelf) + "Quick");
+    EXPECT_EQ(Gold(), gold);
+
+    Json purchase = Record(GVar::KioskPurchaseKey(1));
+    EXPECT_EQ(Keys(purchase), (std::vector<std::string>{"fScalePrice"}));
+    ASSERT_EQ(purchase["fScalePrice"].size(), 28u);
+    EXPECT_NEAR(purchase["fScalePrice"][0].get<double>(), 1.423828125, 1e-6);
+    Json shelfRecord = Record(GVar::KioskProductKey(1));
+    EXPECT_EQ(Keys(shelfRecord), (std::vector<std::string>{"aCProduct", "nBaseLv", "nQuickSlotLv", "nProductOpenLv", "nFreeProductCnt"}));
+    EXPECT_EQ(Keys(shelfRecord["aCProduct"][1]),
+              (std::vector<std::string>{"bOpen", "eGiftType", "eStockType", "nSaleIdx", "nInvenIdx", "nProductID"}));
+    EXPECT_EQ(shelfRecord["aCProduct"][1], Json::parse(R"({"bOpen":true,"eGiftType":3,"eStockType":1,"nSaleIdx":0,"nInvenIdx":1,"nProductID":41})"));
+}
+
+TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
+    OpenFirstKiosk();
+    Tap(std::string(kShelf) + "Quick");
+    Tap(std::string(kShelf) + "Quick");
+    BigInt gold = Gold();
+    Drag(ProductPath(0), Slot("Inven", 1));
+    Step(0.5f);
+    EXPECT_TRUE(InvenProduct(0).is_null());
+    EXPECT_EQ(InvenProduct(1)["productId"], 42);
+    EXPECT_EQ(InvenProduct(1)["lv"], 2);
+    // Level 2 unlocks 230 gold and 1 gem, each paid twice.
+    EXPECT_EQ(Gold(), gold + BigInt(460));
+    EXPECT_EQ(UserInfo::Instance()->ulGem(), 2u);
+    EXPECT_TRUE(game->CPopupMng->ActiveSelf()) << "the new product is shown";
+    Json rec = Record(GVar::KioskProductKey(1));
+    EXPECT_EQ(rec["nBaseLv"], 2);
+    EXPECT_EQ(rec["nProductOpenLv"], 2);
+    EXPECT_EQ(rec["aCProduct"].size(), 2u);
+    EXPECT_EQ(Entry(1)["nProductID"], 42);
+    ClosePopups();
+
+    // On sale: the product stays in its slot, faint, and its merchandise cools down for its full COOL.
+    Drag(ProductPath(2), Slot("Sale", 0));
+    Json sale = Dump()["sale"][0]["product"];
+    ASSERT_TRUE(sale.is_object());
+    EXPECT_EQ(sale["productId"], 41);
+    EXPECT_NEAR(sale["cool"].get<double>(), 5.0, 0.05);
+    EXPECT_TRUE(InvenProduct(2)["onSale"].get<bool>());
+    EXPECT_EQ(Entry(2)["eStockType"], 0);
+    EXPECT_EQ(Entry(2)["nSaleIdx"], 0);
+    ResultHeroLvUp early;
+    game->HeroBuyProduct(0, early);
+    EXPECT_EQ(early.nLvUp, 0) << "nothing sells while cooling down";
+    Step(2.5f);
+    EXPECT_NEAR(Dump()["sale"][0]["product"]["cool"].get<double>(), 2.5, 0.05);
+    EXPECT_FALSE(kiosk()->OpenKiosks());
+    Step(2.6f);
+    EXPECT_EQ(Dump()["sale"][0]["product"]["cool"].get<double>(), 0.0);
+    EXPECT_TRUE(kiosk()->OpenKiosks());
+
+    gold = Gold();
+    ResultHeroLvUp sold;
+    game->HeroBuyProduct(0, sold);
+    EXPECT_EQ(sold.nLvUp, 1);
+    EXPECT_EQ(sold.ulSellingPrice, BigInt(30));
+    EXPECT_EQ(Gold(), gold + BigInt(30));
+    EXPECT_NEAR(Dump()["sale"][0]["product"]["cool"].get<double>(), 5.0, 0.05) << "a sale restarts the cooldown";
+
+    // A tap on the merchandise takes it off sale.
+    Tap(Dump()["sale"][0]["product"]["path"].get<std::string>());
+    Step(0.6f);
+    EXPECT_TRUE(Dump()["sale"][0]["product"].is_null());
+    EXPECT_FALSE(InvenProduct(2)["onSale"].get<bool>());
+    EXPECT_EQ(Entry(2)["eStockType"], 1);
+}
+
+TEST_F(ShelvesSceneTest, RefusedDropsSlideBackAndSwapAndTrashMoveProducts) {
+    OpenFirstKiosk();
+    Tap(std::string(kShelf) + "Quick");
+    // A wrapped gift: bought from the recipe list, it waits 5 s once the shelf is shown again.
+    Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Purchase");
+    Tap(Dump()["recipes"][0]["buyPath"].get<std::string>());
+    Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Product");
+    ASSERT_FALSE(InvenProduct(2)["open"].get<bool>());
+    EXPECT_EQ(InvenProduct(2)["gift"], "paid");
+    const std::string before = Record(GVar::KioskProductKey(1)).dump();
+
+    struct Refusal {
+        const char* name;
+        std::string target;
+    };
+    const Refusal refusals[] = {
+        {"locked sale slot", Slot("Sale", 2)},
+        {"locked inventory slot", Slot("Inven", 4)},
+        {"its own slot", Slot("Inven", 0)},
+        {"an unopened gift", Slot("Inven", 2)},
+    };
+    for (const Refusal& r : refusals) {
+        Drag(ProductPath(0), r.target);
+        Step(0.3f);
+        EXPECT_EQ(InvenProduct(0)["productId"], 41) << r.name;
+        Vec2 at = Find(ProductPath(0))->WorldPosition(), slot = Find(Slot("Inven", 0))->WorldPosition();
+        EXPECT_NEAR(at.x, slot.x, 0.5f) << r.name;
+        EXPECT_NEAR(at.y, slot.y, 0.5f) << r.name;
+        EXPECT_EQ(Record(GVar::KioskProductKey(1)).dump(), before) << r.name;
+    }
+    Step(5.0f);
+    EXPECT_TRUE(InvenProduct(2)["open"].get<bool>()) << "the gift opened by itself";
+    EXPECT_TRUE(Entry(2)["bOpen"].get<bool>());
+
+    // Moving to an empty slot, then swapping two different products.
+    Drag(ProductPath(2), Slot("Inven", 3));
+    EXPECT_TRUE(InvenProduct(2).is_null());
+    EXPECT_EQ(Entry(3)["eGiftType"], 1);
+    UserInfo::Instance()->ulGold(BigInt(100000));
+    Tap(std::string(kShelf) + "Quick");
+    Drag(ProductPath(1), Slot("Inven", 2));  // level 1 + level 1: a merge into level 2 in slot 2
+    Step(0.5f);
+    ClosePopups();
+    ASSERT_EQ(InvenProduct(2)["productId"], 42);
+    Drag(ProductPath(2), Slot("Inven", 0));
+    Step(0.3f);
+    EXPECT_EQ(InvenProduct(0)["productId"], 42);
+    EXPECT_EQ(InvenProduct(2)["productId"], 41);
+    EXPECT_EQ(Entry(0)["nProductID"], 42);
+    EXPECT_EQ(Entry(2)["nProductID"], 41);
+
+    BigInt gold = Gold();
+    Drag(ProductPath(0), std::string(kShelf) + "TrashCan");
+    EXPECT_TRUE(InvenProduct(0).is_null());
+    EXPECT_TRUE(Entry(0).is_null());
+    EXPECT_EQ(Gold(), gold) << "the trash refunds nothing";
+}
+
+TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
+    OpenFirstKiosk();
+    Tap(std::string(kShelf) + "Quick");
+    Drag(ProductPath(0), Slot("Sale", 0));
+    UserInfo::Instance()->ulGold(BigInt(100000));
+    Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Upgrade");
+    // Level-1 sell price 30 × each row's base price.
+    const long long prices[] = {300, 1200, 600, 750, 450, 6000, 900};
+    for (int k = 0; k < 7; ++k) {
+        Json row = Dump()["upgrades"][static_cast<std::size_t>(k)];
+        // Rows below the list's window are reached by scrolling it, as a finger does.
+        for (int tries = 0; tries < 4 && row["buyPath"].is_null(); ++tries) {
+            DragBy("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport/Content/Row" + std::to_string(k - 1) + "/Icon", 150);
+            row = Dump()["upgrades"][static_cast<std::size_t>(k)];
+        }
+        ASSERT_TRUE(row["buyPath"].is_string()) << k;
+        EXPECT_EQ(row["price"], std::to_string(prices[k])) << k;
+        BigInt gold = Gold();
+        Tap(row["buyPath"].get<std::string>());
+        EXPECT_EQ(Gold(), gold - BigInt(prices[k])) << k;
+    }
+    EXPECT_EQ(shelf()->nInvenMaxCnt, 5);
+    EXPECT_EQ(shelf()->nSaleMaxCnt, 3);
+    EXPECT_EQ(kiosk()->CPagePurchase->aCListItemProduct[0]->nDiscount, 2);
+    EXPECT_EQ(shelf()->nDiscountTime, 3);
+    EXPECT_EQ(shelf()->nSellingPriceRise, 5);
+    EXPECT_EQ(shelf()->nLevel, 1);
+    EXPECT_EQ(InvenProduct(0)["lv"], 2) << "the level bonus shows on the products";
+    EXPECT_EQ(Dump()["sale"][0]["product"]["lv"], 2);
+    EXPECT_EQ(shelf()->nFreeProductMaxCnt, 3);
+    EXPECT_EQ(Dump()["inven"].size(), 5u);
+    EXPECT_EQ(Dump()["sale"].size(), 3u);
+    EXPECT_EQ(Dump()["upgrades"][2]["price"], "600") << "below an inflation of 2 the second purchase costs the same";
+    Json rec = Record(GVar::KioskUpgradeKey(1));
+    EXPECT_EQ(rec, Json::parse(R"({"nUpgradeLv":[1,1,1,1,1,1,1],"nUpgraeValue":[1,1,2,3,5,1,1]})"));
+    EXPECT_EQ(UserInfo::Instance()->GetStatistics(Statistics::Upgrade), BigInt(7));
+}
+
+TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {
+    OpenFirstKiosk();
+    Tap(std::string(kShelf) + "Quick");
+    Tap(std::string(kShelf) + "Quick");
+    Drag(ProductPath(1), Slot("Sale", 1));
+    UserInfo::Instance()->ulGold(BigInt(100000));
+    Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Upgrade");
+    Tap(Dump()["upgrades"][0]["buyPath"].get<std::string>());
+    Json before = Dump();
+    store.EndFrame();
+
+    Restart();
+    Json after = Dump();
+    for (const char* member : {"open", "baseLv", "quickSlotLv", "productOpenLv", "freeProducts", "upgrades"})
+        EXPECT_EQ(after[member], before[member]) << member;
+    ASSERT_EQ(after["inven"].size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const Json& a = after["inven"][i]["product"];
+        const Json& b = before["inven"][i]["product"];
+        EXPECT_EQ(a.is_null(), b.is_null()) << i;
+        if (a.is_object()) {
+            EXPECT_EQ(a["productId"], b["productId"]) << i;
+            EXPECT_EQ(a["onSale"], b["onSale"]) << i;
+        }
+    }
+    EXPECT_EQ(after["sale"][1]["product"]["productId"], 41);
+    EXPECT_NEAR(after["sale"][1]["product"]["cool"].get<double>(), 5.0, 0.05) << "a reload starts a full cooldown";
+    EXPECT_EQ(after["recipes"][0]["price"], "253");
+}
+
+TEST_F(ShelvesSceneTest, DamagedShelfEntriesAreSkippedWithoutTouchingOtherRecords) {
+    OpenFirstKiosk();
+    Tap(std::string(kShelf) + "Quick");
+    store.SetString(GVar::KioskProductKey(1),
+                    R"({"aCProduct":[{"bOpen":true,"eGiftType":3,"eStockType":1,"nSaleIdx":0,"nInvenIdx":0,"nProductID":41},)"
+                    R"({"bOpen":true,"eGiftType":3,"eStockType":1,"nSaleIdx":0,"nInvenIdx":40,"nProductID":41},)"
+                    R"({"bOpen":true,"eGiftType":3,"eStockType":1,"nSaleIdx":0,"nInvenIdx":1,"nProductID":999},)"
+                    R"({"bOpen":true,"eGiftType":3,"eStockType":0,"nSaleIdx":9,"nInvenIdx":2,"nProductID":42}],)"
+                    R"("nBaseLv":-3,"nQuickSlotLv":1,"nProductOpenLv":1,"nFreeProductCnt":0})");
+    const std::string purchase = *store.GetString(GVar::KioskPurchaseKey(1));
+    store.EndFrame();
+    logLines.clear();
+    Restart();
+    Json d = Dump();
+    EXPECT_EQ(d["inven"][0]["product"]["productId"], 41);
+    EXPECT_TRUE(d["inven"][1]["product"].is_null());
+    EXPECT_EQ(d["inven"][2]["product"]["productId"], 42);
+    EXPECT_FALSE(d["inven"][2]["product"]["onSale"].get<bool>());
+    EXPECT_EQ(d["baseLv"], 1);
+    EXPECT_EQ(*store.GetString(GVar::KioskPurchaseKey(1)), purchase);
+    EXPECT_FALSE(logLines.empty());
+}
