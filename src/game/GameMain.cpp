@@ -5,17 +5,21 @@
 #include "game/PendingLandChange.h"
 #include "game/Title.h"
 #include "game/UserInfo.h"
-#include "heroes/DungeonStandIn.h"
+#include "heroes/DungeonMng.h"
 #include "heroes/HeroMng.h"
 #include "market/InfoCenter.h"
 #include "market/InfoCenterView.h"
 #include "market/KioskView.h"
+#include "market/EventMng.h"
 #include "market/Kiosks.h"
 #include "market/MapScroll.h"
 #include "market/PageProduct.h"
+#include "market/PageReview.h"
+#include "market/StorageYardMng.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/SaveStore.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
@@ -26,6 +30,7 @@
 #include "platform/tween/Tween.h"
 #include "popups/AlarmMessage.h"
 #include "popups/CloudMng.h"
+#include "popups/FlyBox.h"
 #include "popups/PopupManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LocalizedTemplate.h"
@@ -91,6 +96,7 @@ void GameMain::Start() {
     restart_ = CUserInfo->Init(txtGold, txtGem);
     CPopupMng = PopupManager::AttachTo(scene.Find(kCanvasPaths[2]));
     if (CPopupMng) CPopupMng->Create(this);
+    if ((CEventMng = EventMng::AttachTo(scene.Root("Main")))) CEventMng->Create(this);
 
     // The kiosk menus in id order; the buildings of open kiosks stand, the others wait on their lots.
     Node* menuArea = scene.Find("Main/Canvas/MenuArea");
@@ -107,6 +113,8 @@ void GameMain::Start() {
     CInfoCenterView = KioskView::AttachTo<InfoCenterView>(scene.Find("Main/Canvas/Map/Content/Entrance/InfoCenter"), 0);
     CUserInfo->infoCenterView = CInfoCenterView;
     if ((CInfoCenter = InfoCenter::AttachTo(menuArea))) CInfoCenter->Create(this, CInfoCenterView, nKioskCnt - 1);
+    if ((CStorageYardMng = StorageYardMng::AttachTo(menuArea))) CStorageYardMng->Create(this);
+    if ((CDungeonMng = DungeonMng::AttachTo(menuArea))) CDungeonMng->Create(this);
     alarmMessage = AlarmMessage::AttachTo(scene.Find("UI/Canvas"));
     if (alarmMessage) alarmMessage->Create();
     SetEtcPosition();
@@ -123,23 +131,48 @@ void GameMain::Start() {
     freeProductTime = {0, 180};
     canFlyBoxes_ = Resources::Exists("Prefab/Flybox", ".json");
 
-    // The tutorial runs from its template. A game without one finishes it as its end does: left
+    // The tutorial runs from its template. A game without one ends it in its record: left
     // pending, the next start would wipe the player's progress as that of a game quit mid-tutorial.
+    // Its daily reward then comes as on any later start, below.
     bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
     if (CUserInfo->isTuto() && !tutorial) {
         Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
-        CUserInfo->TuturialFinish();
+        CUserInfo->EndTutorialRecord();
     }
     if (tutorial) {
         gvar->isTuto = true;
         if (Node* top = scene.Find("UI/Canvas/Panel/TopUI")) top->SetActive(false);
-    } else if (!restart_) {
+    } else {
+        if (CUserInfo->GetDailyReward() && CPopupMng) CPopupMng->OpenDailyReward(true);
+    }
+    if (!tutorial && !restart_) {
         OnResumeCalculate();
         ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, "Alarm_Welcome");
     }
 }
 
-void GameMain::OnResumeCalculate() { isOnResumeCalculate = true; }
+BigInt GameMain::OfflinePayment(const UserInfo& user, const BigInt& total) {
+    BigInt amount = total * 2;
+    amount += user.GetVendingMachine(amount);
+    return amount + user.GetProfitRateDueToFamePoint(amount);
+}
+
+void GameMain::OnResumeCalculate() {
+    isOnResumeCalculate = true;
+    if (!CStorageYardMng || !CUserInfo) return;
+    std::int32_t n = CStorageYardMng->CalculateStorage();
+    BigInt total;
+    if (n > 0)
+        for (Kiosks* kiosk : aCKiosks)
+            if (kiosk) total += kiosk->CalculateStorage(n);
+    if (total <= 0) return;
+    BigInt payment = OfflinePayment(*CUserInfo, total);
+    // Credited twice and shown once: the popup's bonus pays the shown amount a third time.
+    CUserInfo->ulGold(CUserInfo->ulGold() + payment);
+    CUserInfo->ulGold(CUserInfo->ulGold() + payment);
+    CUserInfo->UpdateTrophy(TrophyType::Gold, payment);
+    if (CPopupMng) CPopupMng->OpenOfflineEarn(CStorageYardMng->IsSoldOut(), n, payment);
+}
 
 void GameMain::Update(float dt) {
     UserInfo* user = CUserInfo;
@@ -158,17 +191,22 @@ void GameMain::Update(float dt) {
     for (Kiosks* kiosk : aCKiosks)
         if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->SaleCoolTime(dt);
     if (GVar::Instance()->isTuto) return;
+    if (CStorageYardMng) CStorageYardMng->UpdateStorage();
     freeGiftTime[0] -= dt;
     freeGiftTime[1] -= dt;
     // A kind of box flies only while none of the other kind is on screen; a game without the
     // flying box's template announces no box.
     if (freeGiftTime[0] < 0 && tfFreeGift[1] && tfFreeGift[1]->childCount() == 0) {
-        if (canFlyBoxes_) ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftSpecial, "Alarm_Fly_Box");
-        freeGiftTime[0] = 180;
+        if (canFlyBoxes_ && FlyBox::Spawn(tfFreeGift[0], GetDungeonEnterance(), PopupFreeGift::Type::Gold))
+            ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftSpecial, "Alarm_Fly_Box");
+        freeGiftTime[0] = kFreeGiftGap;
     }
     if (freeGiftTime[1] < 0 && tfFreeGift[0] && tfFreeGift[0]->childCount() == 0) {
-        if (canFlyBoxes_) ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftNormal, "Alarm_Fly_Box");
-        freeGiftTime[1] = 180;
+        if (canFlyBoxes_) {
+            ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftNormal, "Alarm_Fly_Box");
+            StartRoutine(LaunchNormalBoxes(Random::Range(1, kMaxNormalBoxes + 1)));
+        }
+        freeGiftTime[1] = kFreeGiftGap;
     }
     freeProductTime[0] += dt;
     if (freeProductTime[0] > freeProductTime[1]) {
@@ -181,6 +219,8 @@ void GameMain::Update(float dt) {
 void GameMain::OnFocus(bool focused) {
     if (!focused) {
         isOnResumeCalculate = false;
+        if (CStorageYardMng) CStorageYardMng->lStorageTime(Clock::Get().NowTicks());
+        if (CStorageYardMng && CStorageYardMng->CPageReview) CStorageYardMng->CPageReview->Save();
         if (CUserInfo) CUserInfo->TrophyDataSave();
         SaveStore::Main().Flush();
         return;
@@ -231,10 +271,15 @@ void GameMain::HeroBuyProduct(std::int32_t nIdx, ResultHeroLvUp& _resultLvUp) {
 void GameMain::CreateHeroes() {
     Node* street = Engine::Get().scene().Find("Main/Canvas/Map/Content");
     if (!(CHeroMng = HeroMng::AttachTo(street))) return;
-    CDungeonStandIn = CHeroMng->node()->AddChild("DungeonStandIn")->AddComponent<DungeonStandIn>();
-    CDungeonStandIn->Create(this);
     CHeroMng->Create(this, GetDungeonEnterance(), GetKioskPos());
     StartRoutine(RefreshKioskPos());
+}
+
+Routine GameMain::LaunchNormalBoxes(int count) {
+    for (int i = 0; i < count; ++i) {
+        FlyBox::Spawn(tfFreeGift[1], GetDungeonEnterance(), PopupFreeGift::Type::Normal);
+        co_await Wait(kNormalBoxGap);
+    }
 }
 
 Routine GameMain::RefreshKioskPos() {
@@ -244,17 +289,22 @@ Routine GameMain::RefreshKioskPos() {
 }
 
 void GameMain::HeroDungeonAdmission(Hero* hero) {
-    if (CDungeonStandIn) CDungeonStandIn->Admission(hero);
+    if (CDungeonMng) CDungeonMng->Admission(hero);
 }
 
 void GameMain::ChangeKiosksMenu(std::int32_t nCurrIdx) {
     for (Kiosks* kiosk : aCKiosks)
         if (kiosk) kiosk->SetActive(false, false);
     if (CInfoCenter) CInfoCenter->SetActive(false);
-    // The storage yard's and the dungeon's menus come with their parts; their pages show no kiosk menu.
+    if (CStorageYardMng) CStorageYardMng->SetActive(false);
+    if (CDungeonMng) CDungeonMng->SetActive(false);
     std::int32_t maxPage = CMapScroll ? CMapScroll->nMaxPage : 0;
     if (nCurrIdx == 0) {
         if (CInfoCenter) CInfoCenter->SetActive(true);
+    } else if (nCurrIdx == maxPage - 1) {
+        if (CDungeonMng) CDungeonMng->SetActive(true);
+    } else if (nCurrIdx == maxPage - 2) {
+        if (CStorageYardMng) CStorageYardMng->SetActive(true);
     } else if (nCurrIdx != maxPage - 1 && nCurrIdx != maxPage - 2 && nCurrIdx - 1 < static_cast<std::int32_t>(aCKiosks.size())) {
         if (Kiosks* kiosk = aCKiosks[static_cast<std::size_t>(nCurrIdx - 1)]) kiosk->SetActive(true, nCurrIdx != nPreKioskIdx);
     }
@@ -309,6 +359,7 @@ void GameMain::Describe(Json& out) const {
     out["time"] = engine.realtime();
     out["clock"] = Clock::Format(Clock::Get().NowTicks());
     if (CUserInfo) CUserInfo->Describe(out);
+    if (CEventMng) CEventMng->Describe(out);
     if (CPopupMng) {
         CPopupMng->Describe(out);
     } else {
@@ -322,13 +373,28 @@ void GameMain::Describe(Json& out) const {
         out["pages"] = 0;
     }
     if (CInfoCenter) CInfoCenter->Describe(controls);
+    FlyBox::DescribeAll(controls, tfFreeGift);
+    if (CStorageYardMng) CStorageYardMng->Describe(out, controls);
+    if (CDungeonMng) CDungeonMng->Describe(out, controls);
     out["controls"] = std::move(controls);
     DescribeKiosks(out);
     // A restart in progress: the loading screen over the market.
     if (const Title* title = Title::Current()) title->Describe(out);
     if (CHeroMng) CHeroMng->Describe(out);
     else out["heroes"] = Json::array();
-    out["cards"] = Json::array();
+    if (CDungeonMng) CDungeonMng->DescribeCards(out);
+    else out["cards"] = Json::array();
+    if (CStorageYardMng && CStorageYardMng->CPageReview) CStorageYardMng->CPageReview->Describe(out);
+    DescribeEmployees(out);
+}
+
+void GameMain::DescribeEmployees(Json& out) const {
+    // The info center's employees first, then each kiosk's in id order.
+    Json employees = Json::array();
+    if (CInfoCenterView) CInfoCenterView->DescribeEmployees(employees);
+    for (const KioskView* view : kioskViews)
+        if (view) view->DescribeEmployees(employees);
+    out["employees"] = std::move(employees);
 }
 
 void GameMain::DescribeKiosks(Json& out) const {

@@ -13,7 +13,8 @@ namespace qv {
 
 class AlarmMessage;
 class CloudMng;
-class DungeonStandIn;
+class DungeonMng;
+class EventMng;
 class Hero;
 class HeroMng;
 class InfoCenter;
@@ -23,6 +24,7 @@ class Kiosks;
 class MapScroll;
 class Node;
 class PopupManager;
+class StorageYardMng;
 class Text;
 class UserInfo;
 
@@ -33,9 +35,9 @@ public:
 
     MapScroll* CMapScroll = nullptr;
     HeroMng* CHeroMng = nullptr;
-    /// Holds admitted heroes until the dungeon is built.
-    DungeonStandIn* CDungeonStandIn = nullptr;
+    DungeonMng* CDungeonMng = nullptr;
     PopupManager* CPopupMng = nullptr;
+    EventMng* CEventMng = nullptr;
     UserInfo* CUserInfo = nullptr;
     Text* txtGold = nullptr;
     Text* txtGem = nullptr;
@@ -52,6 +54,7 @@ public:
     std::array<Kiosks*, 6> aCKiosks{};
     InfoCenter* CInfoCenter = nullptr;
     InfoCenterView* CInfoCenterView = nullptr;
+    StorageYardMng* CStorageYardMng = nullptr;
     CloudMng* cloudMng = nullptr;
     Node* objEmptyLot = nullptr;
     std::array<Node*, 2> tfFreeGift{};
@@ -59,6 +62,11 @@ public:
     std::int32_t nKioskCnt = 0;
     bool isOnResumeCalculate = false;
     std::int32_t nPreKioskIdx = 0;
+    /// Seconds between two launches of each kind of gift box.
+    static constexpr float kFreeGiftGap = 180;
+    /// A launch of normal boxes sends 1 to this many, this many seconds apart.
+    static constexpr int kMaxNormalBoxes = 5;
+    static constexpr float kNormalBoxGap = 0.5f;
     std::array<float, 2> freeGiftTime{60, 120};
     std::array<float, 2> freeProductTime{0, 180};
     float playTime = 0;
@@ -75,6 +83,9 @@ public:
     void OnFocus(bool focused);
     /// Settles the earnings of the time away, once per stay in the foreground.
     void OnResumeCalculate();
+    /// What the player is shown for the kiosks' offline shares `total`: doubled, then the vending
+    /// machine's share and the fame bonus on top.
+    static BigInt OfflinePayment(const UserInfo& user, const BigInt& total);
     void OnDestroy() override;
 
     /// Shows the next building with a bounce and re-lays the street.
@@ -103,8 +114,11 @@ public:
 private:
     void BindScene();
     void DescribeKiosks(Json& out) const;
+    void DescribeEmployees(Json& out) const;
     void CreateHeroes();
     Routine RefreshKioskPos();
+    /// Normal gift boxes, one after the other.
+    Routine LaunchNormalBoxes(int count);
     bool restart_ = false;
     bool canFlyBoxes_ = false;
 };

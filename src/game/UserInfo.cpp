@@ -1,9 +1,12 @@
 // The player record and the trophy record: start-up load, saves and the currency setters.
 #include "game/UserInfo.h"
 
+#include <algorithm>
+
 #include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/PendingLandChange.h"
+#include "heroes/DungeonMng.h"
 #include "market/EventMng.h"
 #include "market/InfoCenterView.h"
 #include "platform/Clock.h"
@@ -132,14 +135,25 @@ void UserInfo::TrophyDataSave() {
     store().SetString(GVar::TrophySaveFile, ToJsonText(CTrophySaveData, false));
 }
 
-void UserInfo::TuturialFinish() {
+void UserInfo::EndTutorialRecord() {
     CSaveData.isTuto = false;
     Save();
     if (auto* ads = AdsManager::Instance()) ads->InitInterstitialTime();
+}
+
+void UserInfo::TuturialFinish() {
+    EndTutorialRecord();
     // The popup opens even when nothing was due: it then shows the calendar as it stands.
     GetDailyReward();
     if (PopupManager* popups = PopupManager::Instance) popups->OpenDailyReward(true);
 }
+
+namespace {
+/// A count never wraps around: it stops at the largest count a record holds.
+void AddCapped(std::int32_t& count, std::int32_t add) {
+    count = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count) + add, kIntMax));
+}
+}  // namespace
 
 bool UserInfo::GetDailyReward() {
     const std::vector<DailyRewardData>& rows = GVar::Instance()->dailyRewardDatas;
@@ -156,17 +170,20 @@ bool UserInfo::GetDailyReward() {
     std::int32_t index = daily.nDay;
     if (index < 0 || index >= static_cast<std::int32_t>(rows.size())) index = 0;
     const DailyRewardData& row = rows[static_cast<std::size_t>(index)];
+    // A broken table row's negative amount grants nothing rather than taking away.
+    const std::int32_t value = std::max(row.VALUE, 0);
     if (row.Reward_ID >= 1 && row.Reward_ID <= 4) {
-        CSaveData.nFeedCnt[static_cast<std::size_t>(row.Reward_ID - 1)] += row.VALUE;
+        AddCapped(CSaveData.nFeedCnt[static_cast<std::size_t>(row.Reward_ID - 1)], value);
+        if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
     } else if (row.Reward_ID == 5) {
-        CSaveData.ulGem += static_cast<std::uint64_t>(row.VALUE);
+        CSaveData.ulGem += static_cast<std::uint64_t>(value);
         ShowGem();
     } else if (row.Reward_ID == 6) {
-        CSaveData.nCostumeTicket += row.VALUE;
+        AddCapped(CSaveData.nCostumeTicket, value);
     } else if (row.Reward_ID == 7) {
         // Outside the market (no promotion manager) the passes go straight into its record.
-        if (EventMng::Instance) EventMng::Instance->DailyReward(row.VALUE);
-        else EventMng::DailyRewardStored(store(), row.VALUE);
+        if (EventMng::Instance) EventMng::Instance->DailyReward(value);
+        else EventMng::DailyRewardStored(store(), value);
     }
     daily.nDay = index + 1;
     daily.getRewardTime = now;
@@ -176,12 +193,14 @@ bool UserInfo::GetDailyReward() {
 
 void UserInfo::NormalFreeGift(std::int32_t idx) {
     if (idx < 0 || idx >= static_cast<std::int32_t>(CSaveData.nFeedCnt.size())) return;
-    ++CSaveData.nFeedCnt[static_cast<std::size_t>(idx)];
+    AddCapped(CSaveData.nFeedCnt[static_cast<std::size_t>(idx)], 1);
+    if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
     Save();
 }
 
 void UserInfo::GoldFreeGift() {
-    for (std::int32_t& n : CSaveData.nFeedCnt) n += 2;
+    for (std::int32_t& n : CSaveData.nFeedCnt) AddCapped(n, 2);
+    if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
     Save();
 }
 
@@ -218,6 +237,46 @@ void UserInfo::ulGem(std::uint64_t value) {
 
 void UserInfo::nCostumeTicket(std::int32_t value) {
     CSaveData.nCostumeTicket = value;
+    Save();
+}
+
+void UserInfo::SetFeedCnt(int nIdx, int nCnt, std::uint64_t ulCost) {
+    CSaveData.ulGem = CSaveData.ulGem >= ulCost ? CSaveData.ulGem - ulCost : 0;
+    ShowGem();
+    auto add = [nCnt](std::int32_t& count) {
+        // A stock never wraps around: it stops at the largest count a record holds.
+        count = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count) + nCnt, kIntMax));
+    };
+    if (nIdx >= 0 && nIdx < 4) add(CSaveData.nFeedCnt[static_cast<std::size_t>(nIdx)]);
+    else if (nIdx == 4) for (auto& count : CSaveData.nFeedCnt) add(count);
+    if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
+    Save();
+}
+
+void UserInfo::UseUpFeedItem(FeedType type) {
+    int k = static_cast<int>(type) - 1;
+    if (k < 0 || k >= 4) return;
+    auto& count = CSaveData.nFeedCnt[static_cast<std::size_t>(k)];
+    if (count > 0) --count;
+    if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
+    Save();
+}
+
+void UserInfo::SetTutoFeedCnt(FeedType type) {
+    int k = static_cast<int>(type) - 1;
+    if (k < 0 || k >= 4) return;
+    auto& count = CSaveData.nFeedCnt[static_cast<std::size_t>(k)];
+    if (count < kIntMax) ++count;
+    if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
+}
+
+void UserInfo::BuyCustomTicket() {
+    CSaveData.nCostumeTicket = CSaveData.nCostumeTicket > kIntMax - 10 ? kIntMax : CSaveData.nCostumeTicket + 10;
+    Save();
+}
+
+void UserInfo::UseCostumeTicket() {
+    if (CSaveData.nCostumeTicket > 0) --CSaveData.nCostumeTicket;
     Save();
 }
 

@@ -9,12 +9,14 @@
 
 #include "game/TableData.h"
 #include "game/GameTypes.h"
+#include "heroes/FeedType.h"
 #include "platform/BigInt.h"
 #include "platform/Json.h"
 #include "platform/Singleton.h"
 
 namespace qv {
 
+class DungeonMng;
 class InfoCenterView;
 class Text;
 class SaveStore;
@@ -137,6 +139,8 @@ public:
     bool isLoading = false;
     /// The info-center building of the loaded market, told when a trophy step is rewarded.
     InfoCenterView* infoCenterView = nullptr;
+    /// The dungeon page of the loaded market: it shows the feed stock and is told when it changes.
+    DungeonMng* CDungeonMng = nullptr;
 
     /// A new trophy record: one entry per trophy-table row and one per statistic, all at "0".
     static TrophySaveData NewTrophyData();
@@ -147,7 +151,10 @@ public:
     void Describe(Json& out) const;
     void Save();
     void TrophyDataSave();
+    /// The tutorial's end: the record, then today's daily reward and its popup.
     void TuturialFinish();
+    /// The record side of the tutorial's end alone (the tutorial flag and the bonus service's timer).
+    void EndTutorialRecord();
 
     // Daily reward and free gifts.
     /// Grants the next day of the reward cycle unless one was claimed on this month and day; true when granted.
@@ -169,6 +176,17 @@ public:
     void ulGem(std::uint64_t value);
     std::int32_t nCostumeTicket() const { return CSaveData.nCostumeTicket; }
     void nCostumeTicket(std::int32_t value);
+    /// A store purchase of feed (the store has checked the gems): pays `ulCost` gems and adds `nCnt` of
+    /// feed `nIdx` (0 to 3), or of every feed for `nIdx` 4.
+    void SetFeedCnt(int nIdx, int nCnt, std::uint64_t ulCost);
+    /// One feed of `type` given to an expedition.
+    void UseUpFeedItem(FeedType type);
+    /// One feed of `type` for the tutorial's feeding, not saved.
+    void SetTutoFeedCnt(FeedType type);
+    /// Ten costume tickets bought in the store (the store charges the gems).
+    void BuyCustomTicket();
+    /// Spends one costume ticket (none below zero) and saves.
+    void UseCostumeTicket();
     std::vector<MyTrophy>& CMyTrophy() { return CTrophySaveData.CMyTrophy; }
     std::vector<MyStatistics>& aMyStatistics() { return CTrophySaveData.aMyStatistics; }
     std::vector<MyUpgrade>& aCMyUpgrade() { return CSaveData.aCMyUpgrade; }

@@ -2,6 +2,7 @@
 // with the player's stock, and the drag of a feed onto a card.
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "heroes/FeedType.h"
@@ -37,10 +38,10 @@ public:
     UserInfo* CUserInfo = nullptr;
     Node* rtfMy = nullptr;
     Node* rtfList = nullptr;  ///< "List/Viewport/Content"
-    const char* pfListItemDungeon = ListItemDungeon_kTemplate();
+    std::string pfListItemDungeon;  ///< the card template (set by Create)
     ListItemDungeon* listItemDungeon = nullptr;
     std::vector<ListItemDungeon*> aListItemDungeons;
-    std::array<Text*, 4> txtFeedCnt{};  ///< "Feeds/<Name>/Count"
+    std::array<Text*, 4> txtFeedCnt{};  ///< "Feeds/<Name>/Badge/Count"
     std::array<Node*, 4> btnFeed{};     ///< "Feeds/<Name>": tagged with the feed's name
     Node* btnStore = nullptr;
     Vec2 v3StartPos{-kSlotW / 2, 0};
@@ -76,12 +77,13 @@ public:
     bool IsTutorialDungeonExit() const;
     void WaitForTutorial(bool wait);
 
-    /// `cards` of the automation dump; on the dungeon page also `feeds` and the store control.
+    /// On the dungeon page: `feeds` of the automation dump and the store button in `controls`.
     void Describe(Json& out, Json& controls) const;
+    /// `cards` of the automation dump, in list order.
+    void DescribeCards(Json& out) const;
     void OnDestroy() override;
 
 private:
-    static const char* ListItemDungeon_kTemplate();
     void StoreOnClick();
 };
 

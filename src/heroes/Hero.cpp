@@ -16,6 +16,8 @@
 #include "heroes/WeaponRules.h"
 #include "market/EffBuy.h"
 #include "market/Kiosks.h"
+#include "market/PageReview.h"
+#include "market/StorageYardMng.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/anim/Animator.h"
@@ -559,6 +561,8 @@ void Hero::WalkHome(float spd) {
         if (CUserInfo) CUserInfo->ulGold(CUserInfo->ulGold() + fee);
         lGold = lGold > fee ? lGold - fee : BigInt(0);
         UpdateUIGold();
+        if (CMain && CMain->CStorageYardMng && CMain->CStorageYardMng->CPageReview)
+            CMain->CStorageYardMng->CPageReview->AddReview(this);
     }
     if (p.x < kStreetEnd) {
         if (CHeroMng) CHeroMng->Forget(this);
@@ -685,7 +689,8 @@ Vec2 Hero::WorldPos() const { return HeroMng::LayoutToWorld(node()->anchoredPosi
 void Hero::SetWorldPos(Vec2 p) { node()->anchoredPosition = HeroMng::WorldToLayout(p); }
 
 Rect Hero::rtfMy() const {
-    if (!CHeroMng) return node()->WorldRect();
+    // Inside an expedition card the hero is laid out by the card.
+    if (!CHeroMng || node()->parent() != CHeroMng->layer()) return node()->WorldRect();
     Rect r = node()->LocalRect();
     Vec2 a = CHeroMng->LayoutToScreen(v3AnchoredPos() + Vec2{r.x * node()->localScale.x, r.y * node()->localScale.y});
     Vec2 b = CHeroMng->LayoutToScreen(v3AnchoredPos() + Vec2{(r.x + r.w) * node()->localScale.x, (r.y + r.h) * node()->localScale.y});
@@ -964,6 +969,79 @@ bool Hero::TutorialShake(bool offset) {
 void Hero::TutorialThrow() {
     Throw(Vec2{1, 50} / kThrowTimeBase * kThrowScale);
     ActFallDown(true);
+}
+
+// --- inside the dungeon --------------------------------------------------------------------------
+
+void Hero::HoldItem(const std::string& sprite) {
+    item = sprite;
+    if (aniHero) aniHero->SetPartSprite("Item", item);
+}
+
+void Hero::ActDungeonWait(std::int32_t n) {
+    if (n == 0 || n == 1) SetDirection(true);
+    // Idle and doze always; eating only with a meal bought, fear only for a weak hero.
+    enum Pose { kIdle, kDoze, kEat, kFear };
+    std::vector<Pose> poses{kIdle, kDoze};
+    if (isMeal) poses.push_back(kEat);
+    if (nLv <= 4) poses.push_back(kFear);
+    if (!aniHero) return;
+    switch (poses[static_cast<std::size_t>(Random::Range(0, static_cast<int>(poses.size())))]) {
+        case kIdle:
+            HoldItem("Images/Dungeon/dungeon_img09");
+            aniHero->Play("Dungeon_Idle_" + std::to_string(Random::Range(0, 2)));
+            break;
+        case kDoze: aniHero->SetTrigger("Doze"); break;
+        case kEat:
+            HoldItem(sprMeal);
+            aniHero->SetTrigger("Eat");
+            break;
+        case kFear: aniHero->SetTrigger("Fear"); break;
+    }
+}
+
+void Hero::ActDungeonBreakTime() {
+    HoldItem(sprMeal);
+    if (aniHero) aniHero->SetTrigger("Eat");
+}
+
+void Hero::ActFeed(FeedType type, std::int32_t slot) {
+    nLv *= 2;
+    ReviewPoint(reviewPoint + 5);
+    if (!aniHero) return;
+    std::string selector;
+    switch (type) {
+        case FeedType::Meat:
+            HoldItem("Images/Dungeon/dungeon_img08");
+            selector = "Feed_Meet";
+            aniHero->SetInteger(selector, Random::Range(1, 3));
+            break;
+        case FeedType::Coffee:
+            HoldItem("Images/Dungeon/dungeon_img07");
+            aniHero->SetTrigger("Feed_Coffee");
+            break;
+        case FeedType::Conch:
+            selector = "Feed_Dance";
+            aniHero->SetInteger(selector, Random::Range(1, 4));
+            break;
+        case FeedType::Book:
+            if (slot == 1) {
+                ShowEmotion("Blahblah", true);
+                selector = "Feed_Talking";
+                aniHero->SetInteger(selector, Random::Range(1, 4));
+            } else {
+                aniHero->SetTrigger("Doze");
+            }
+            break;
+        default: break;
+    }
+    // The integer picks the variant for one frame only.
+    if (!selector.empty()) StartRoutine(ResetSelector(selector));
+}
+
+Routine Hero::ResetSelector(std::string name) {
+    co_await NextFrame();
+    if (aniHero) aniHero->SetInteger(name, 0);
 }
 
 // --- fighting --------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "game/GameTypes.h"
 #include "heroes/AttackType.h"
+#include "heroes/FeedType.h"
 #include "heroes/HeroAppearance.h"
 #include "heroes/HeroBase.h"
 #include "platform/BigInt.h"
@@ -202,6 +203,14 @@ public:
     void TutorialThrow();
     bool IsTutorialWalk() const { return eState == State::WALK; }
 
+    // --- inside the dungeon ---
+    /// A waiting pose in slot `n` of an expedition card while it fills.
+    void ActDungeonWait(std::int32_t n);
+    /// The rest of an expedition: the hero eats its meal.
+    void ActDungeonBreakTime();
+    /// The player fed the expedition: level doubled, best review, a feeding motion by feed and slot.
+    void ActFeed(FeedType type, std::int32_t slot);
+
     // --- fighting ---
     void SetDungeonAtkType(AttackType type);
     void ActFight(HandlerAtkHit callback, Vec2 monsterPos);
@@ -246,6 +255,8 @@ private:
     Routine TimedInteract(float time, HandlerState callback, unsigned serial);
     Routine CrashSequence(bool isFront);
     Routine AttackAfter(float seconds, std::string trigger);
+    Routine ResetSelector(std::string name);
+    void HoldItem(const std::string& sprite);
 
     PointerHandler* pointer_ = nullptr;
     unsigned interactSerial_ = 0;

@@ -317,6 +317,11 @@ void HeroMng::OnDestroy() {
     if (CLoseGoldMng) CLoseGoldMng->physics = nullptr;
 }
 
+// A scene freed at once (no end-of-frame destroy) skips OnDestroy: the instance must not outlive it.
+HeroMng::~HeroMng() {
+    if (Instance == this) Instance = nullptr;
+}
+
 Vec2 HeroMng::ScreenToLayout(Vec2 screenPos) const {
     return tfLayer_ ? tfLayer_->LocalToLayer().Inverse().Apply(screenPos) : screenPos;
 }

@@ -90,6 +90,7 @@ public:
 
     void Update(float dt) override;
     void OnDestroy() override;
+    ~HeroMng() override;
 
     // --- the street's coordinates ---
     Node* layer() const { return tfLayer_; }

@@ -65,7 +65,7 @@ public:
     Node* objCampFire = nullptr;
     Node* objMelody = nullptr;
     Monster* CMonster = nullptr;
-    Treasure* CTreasure = nullptr;
+    qv::Treasure* CTreasure = nullptr;
     Trap* CTrap = nullptr;
     Image* imgGauge = nullptr;
     Node* goHonor = nullptr;

@@ -41,14 +41,6 @@ const char* EndAlarm(PromotionType type) {
     return nullptr;
 }
 
-const char* StartAlarm(PromotionType type) {
-    switch (type) {
-        case PromotionType::Pamphleture: return "Alarm_Leaflet_Start";
-        case PromotionType::Invitation: return "Alarm_Guild";
-        case PromotionType::BargainSale: return "Alarm_Cheap_Start";
-    }
-    return nullptr;
-}
 }  // namespace
 
 void EventMng::SaveData::UseUpFreePass(std::int64_t now) {

@@ -3,6 +3,8 @@
 
 #include "market/InfoCenterView.h"
 #include "market/PageEntrance.h"
+#include "market/PageStorageInfo.h"
+#include "market/PagePromotion.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Describe.h"
@@ -39,7 +41,7 @@ void InfoCenter::Create(GameMain* main, InfoCenterView* view, std::int32_t tier)
         if (tab && tab->button()) tab->button()->onClick = [this, i] { TapOnClick(i); };
         pages_[static_cast<std::size_t>(i)] = root->Find(kPageNodes[i]);
     }
-    CPagePromotion = pages_[1];
+    CPagePromotion = PagePromotion::AttachTo(pages_[1]);
     CPageInfo = pages_[2];
     if (Node* costume = root->Find("BtnCostume"); costume && costume->button())
         costume->button()->onClick = [this] { OnButtonCustume(); };
@@ -49,6 +51,7 @@ void InfoCenter::Create(GameMain* main, InfoCenterView* view, std::int32_t tier)
         CPageEntrance = pages_[0]->AddComponent<PageEntrance>();
         CPageEntrance->Create(nullptr);
     }
+    if (CPageInfo && (CPageStorageInfo = PageStorageInfo::AttachTo(CPageInfo))) CPageStorageInfo->Create(view);
     if (view) view->Init(tier);
 }
 
@@ -70,6 +73,7 @@ void InfoCenter::SetPage(std::int32_t nIdx) {
     if (nIdx == 0 && CPageEntrance) CPageEntrance->SetActive(true);
     else if (nIdx > 0 && nIdx < kPages && pages_[static_cast<std::size_t>(nIdx)])
         pages_[static_cast<std::size_t>(nIdx)]->SetActive(true);
+    if (nIdx == 2 && CPageStorageInfo) CPageStorageInfo->SetActive(true);
 }
 
 void InfoCenter::TapOnClick(std::int32_t nIdx) {
@@ -87,6 +91,8 @@ void InfoCenter::Describe(Json& controls) const {
     if (!node()->activeInHierarchy()) return;
     for (int i = 0; i < kPages; ++i) AddControl(controls, kTabControls[i], tabs_[static_cast<std::size_t>(i)]);
     if (CPageEntrance) CPageEntrance->Describe(controls);
+    if (CPageStorageInfo) CPageStorageInfo->Describe(controls);
+    if (CPagePromotion) CPagePromotion->Describe(controls);
 }
 
 }  // namespace qv

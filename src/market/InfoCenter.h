@@ -13,6 +13,8 @@ class GameMain;
 class InfoCenterView;
 class Node;
 class PageEntrance;
+class PageStorageInfo;
+class PagePromotion;
 
 class InfoCenter : public Behaviour {
 public:
@@ -21,9 +23,11 @@ public:
 
     GameMain* CGameMain = nullptr;
     PageEntrance* CPageEntrance = nullptr;
-    /// The promotion and storage information pages' containers; their contents come with their pages.
-    Node* CPagePromotion = nullptr;
+    PagePromotion* CPagePromotion = nullptr;
+    /// The storage information page's container; its contents come with the storage yard.
     Node* CPageInfo = nullptr;
+    /// The storage information page's list of level upgrades, inside CPageInfo.
+    PageStorageInfo* CPageStorageInfo = nullptr;
     std::array<Animator*, kPages> aniTabBtn{};
     InfoCenterView* CInfoCenterView = nullptr;
 

@@ -5,8 +5,10 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
+#include "heroes/NPC.h"
 #include "platform/RecordIO.h"
 #include "platform/SaveStore.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Node.h"
 #include "presentation/AudioManager.h"
 #include "presentation/FxManager.h"
@@ -36,8 +38,28 @@ void KioskView::Setup(std::int32_t id, SaveStore* store) {
         for (int t = 0; t < kTiers; ++t)
             if (Node* group = addOns->Find("Tier" + std::to_string(t))) tierObjects[static_cast<std::size_t>(t)].push_back(group);
     }
-    for (int i = 0; i < kEmployees; ++i) NPCs[static_cast<std::size_t>(i)] = node()->Find("NPCs/Npc" + std::to_string(i));
+    SetupEmployees();
     LoadData();
+}
+
+void KioskView::SetupEmployees() {
+    const Json* table = Resources::GetJson(kEmployeeTable);
+    const Json* rows = table && table->contains("TABLE") && (*table)["TABLE"].is_array() ? &(*table)["TABLE"] : nullptr;
+    for (int i = 0; i < kEmployees; ++i) {
+        Node* place = node()->Find("NPCs/Npc" + std::to_string(i));
+        if (!place) continue;
+        NPC* npc = place->AddComponent<NPC>();
+        if (rows)
+            for (const auto& row : *rows) {
+                if (!row.is_object() || row.value("BUILDING", -1) != nKioskID || row.value("INDEX", -1) != i) continue;
+                npc->clipName = row.value("CLIP", npc->clipName);
+                npc->blend = row.value("BLEND", npc->blend);
+                npc->speed = row.value("SPEED", npc->speed);
+                npc->isBlahBlah = row.value("BLAHBLAH", npc->isBlahBlah);
+            }
+        npc->Setup(false);
+        NPCs[static_cast<std::size_t>(i)] = npc;
+    }
 }
 
 SaveStore& KioskView::store() const { return store_ ? *store_ : UserInfo::Instance()->store(); }
@@ -45,13 +67,33 @@ SaveStore& KioskView::store() const { return store_ ? *store_ : UserInfo::Instan
 std::string KioskView::GetSaveFile() const { return GVar::KioskNpcKey(nKioskID); }
 
 void KioskView::LoadData() {
-    // Until employees carry their own looks, a building without a record stores the default looks
-    // they are placed with.
     CSaveData = SaveData{};
-    if (LoadRecord(store(), GetSaveFile(), CSaveData) == RecordStatus::Absent) Save();
+    RecordStatus status = LoadRecord(store(), GetSaveFile(), CSaveData);
+    if (status == RecordStatus::Absent) {
+        // A new building keeps the looks its employees are placed with.
+        for (int i = 0; i < kEmployees; ++i)
+            if (NPC* npc = NPCs[static_cast<std::size_t>(i)]) npc->CostumeToCostumeData(CSaveData.costumeDatas[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < kEmployees; ++i)
+        if (NPC* npc = NPCs[static_cast<std::size_t>(i)]) npc->SetCostume(&CSaveData.costumeDatas[static_cast<std::size_t>(i)]);
+    if (status != RecordStatus::Read) Save();
 }
 
-void KioskView::Save() { store().SetString(GetSaveFile(), ToJsonText(CSaveData, false)); }
+void KioskView::Save() {
+    for (int i = 0; i < kEmployees; ++i)
+        if (const NPC* npc = NPCs[static_cast<std::size_t>(i)]) npc->CopyCustumeData(CSaveData.costumeDatas[static_cast<std::size_t>(i)]);
+    store().SetString(GetSaveFile(), ToJsonText(CSaveData, false));
+}
+
+void KioskView::DescribeEmployees(Json& list) const {
+    for (int i = 0; i < kEmployees; ++i) {
+        const NPC* npc = NPCs[static_cast<std::size_t>(i)];
+        if (!npc) continue;
+        Json entry = {{"building", nKioskID}, {"index", i}};
+        npc->Describe(entry);
+        list.push_back(std::move(entry));
+    }
+}
 
 float KioskView::ParentLocalPosX() const {
     return node()->parent() ? node()->parent()->localPosition().x : 0.0f;
@@ -68,7 +110,7 @@ void KioskView::SetTier(std::int32_t tier) {
     for (Node* obj : tierObjects[static_cast<std::size_t>(tier)])
         if (obj) obj->SetActive(true);
     for (int i = kEmployees - 1; i >= 0; --i)
-        if (Node* npc = NPCs[static_cast<std::size_t>(i)]) npc->SetActive(tier >= i);
+        if (NPC* npc = NPCs[static_cast<std::size_t>(i)]) npc->node()->SetActive(tier >= i);
 }
 
 void KioskView::Upgrade(std::int32_t nCurrTier, KiosksType eType) {
@@ -81,7 +123,8 @@ void KioskView::Upgrade(std::int32_t nCurrTier, KiosksType eType) {
 Routine KioskView::DelayedTier(std::int32_t tier) {
     co_await Wait(1.0f);
     SetTier(tier);
-    // The employees' cheer comes with their behaviour; until then they keep standing.
+    for (NPC* npc : NPCs)
+        if (npc && npc->node()->activeInHierarchy()) npc->ActHurrah();
 }
 
 void KioskView::SetActive(bool bActive) { node()->SetActive(bActive); }

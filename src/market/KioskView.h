@@ -7,12 +7,14 @@
 
 #include "game/GameTypes.h"
 #include "heroes/CostumeData.h"
+#include "platform/Json.h"
 #include "platform/Math.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Node.h"
 
 namespace qv {
 
+class NPC;
 class Node;
 class SaveStore;
 
@@ -32,8 +34,11 @@ public:
 
     /// One group of decoration objects per tier: the children of "AddOns/Tier<t>".
     std::array<std::vector<Node*>, kTiers> tierObjects;
-    /// The employees' places ("NPCs/Npc0".."Npc2"); they stand there until employees get their own behaviour.
-    std::array<Node*, kEmployees> NPCs{};
+    /// Where the employees' scene values (work clip, blend, speed, chatter) are kept.
+    static constexpr const char* kEmployeeTable = "Data/employees";
+
+    /// The three employees ("NPCs/Npc0".."Npc2"); null where the building has no such place.
+    std::array<NPC*, kEmployees> NPCs{};
     Node* rtfMy = nullptr;
     std::int32_t nKioskID = 0;
     SaveData CSaveData;
@@ -61,8 +66,10 @@ public:
     void SetTier(std::int32_t tier);
     /// The upgrade show: the kiosk's effect and the build sound now, the new tier a second later.
     void Upgrade(std::int32_t nCurrTier, KiosksType eType);
-    /// Stores the employees' costumes.
+    /// Copies each employee's look into the record and stores it.
     void Save();
+    /// Appends one dump entry per employee: `building`, `index` and the employee's own members.
+    void DescribeEmployees(Json& list) const;
     void SetActive(bool bActive);
 
 protected:
@@ -73,6 +80,7 @@ protected:
 
 private:
     void LoadData();
+    void SetupEmployees();
     SaveStore* store_ = nullptr;
 };
 

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "game/GVar.h"
+#include "game/GameMain.h"
 #include "game/UserInfo.h"
+#include "heroes/HeroMng.h"
+#include "market/EventMng.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/Image.h"
@@ -81,9 +84,12 @@ void PageEntrance::SetFreePassTime(std::int32_t count, float fTimeGauge, std::in
 
 void PageEntrance::FreePassOnClick() {
     if (nFreePass <= 0) return;
-    // Using up the pass and calling in its hero belong to the promotions and the hero manager;
-    // until they exist the count the page shows goes down alone.
-    SetFreePassTime(nFreePass - 1, imgFreePass ? imgFreePass->fillAmount : 0, 0);
+    nFreePass -= 1;
+    if (EventMng* events = EventMng::Instance) events->UseUpFreePass();
+    // The hero manager is built after the info center: it is found when the first pass is spent.
+    if (!CHeroMng)
+        if (GameMain* main = GameMain::Current()) CHeroMng = main->CHeroMng;
+    if (CHeroMng) CHeroMng->SpawnShootingHero();
     AudioManager::Instance()->PlaySFX(SFXState::Button);
 }
 

@@ -9,6 +9,7 @@
 #include "market/ListItemLvUpgrade.h"
 #include "platform/Log.h"
 #include "platform/scene/Describe.h"
+#include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
 #include "presentation/LocalizedTemplate.h"

@@ -5,6 +5,7 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
+#include "market/PageReview.h"
 #include "market/PageStatistics.h"
 #include "market/PageStorageYard.h"
 #include "market/StorageYardView.h"
@@ -64,7 +65,6 @@ void StorageYardMng::Create(GameMain* main) {
         if (tab && tab->button()) tab->button()->onClick = [this, i] { TapOnClick(i); };
         pages_[k] = root->Find(kPageNodes[i]);
     }
-    CPageReview = pages_[2];
 
     // The building first: the yard page tells it about upgrades.
     if (Node* building = Engine::Get().scene().Find(kBuildingPath)) storageYardView = building->AddComponent<StorageYardView>();
@@ -75,6 +75,10 @@ void StorageYardMng::Create(GameMain* main) {
     if (pages_[1]) {
         CPageStatistics = pages_[1]->AddComponent<PageStatistics>();
         CPageStatistics->Create(this);
+    }
+    if (pages_[2]) {
+        CPageReview = pages_[2]->AddComponent<PageReview>();
+        CPageReview->Create();
     }
     fStorageTime = fMaxStorageTime;
     root->SetActive(false);
@@ -104,6 +108,7 @@ void StorageYardMng::SetActive(bool bActive) {
 void StorageYardMng::SetPage(std::int32_t nIdx) {
     if (CPageStorage) CPageStorage->SetActive(false);
     if (CPageStatistics) CPageStatistics->SetActive(false);
+    if (CPageReview) CPageReview->SetActive(false);
     for (Node* p : pages_)
         if (p) p->SetActive(false);
     for (int i = 0; i < kPages; ++i)

@@ -14,6 +14,7 @@ class Animator;
 class AudioManager;
 class GameMain;
 class Node;
+class PageReview;
 class PageStatistics;
 class PageStorageYard;
 class SaveStore;
@@ -47,8 +48,7 @@ public:
     GameMain* CMain = nullptr;
     PageStorageYard* CPageStorage = nullptr;
     PageStatistics* CPageStatistics = nullptr;
-    /// The reviews page's container; its content comes with the reviews.
-    Node* CPageReview = nullptr;
+    PageReview* CPageReview = nullptr;
     StorageYardView* storageYardView = nullptr;
     /// The tab buttons' animators: yard, statistics, reviews.
     std::array<Animator*, kPages> aniTabBtn{};

@@ -1,4 +1,4 @@
-// The store popup.
+// The gem store popup: its tabs, the feed and costume-ticket offers and what a purchase pays and gives.
 #include "popups/PopupStore.h"
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
 #include "popups/PopupManager.h"
+#include "presentation/TextLocalization.h"
 
 namespace qv {
 
@@ -24,6 +25,9 @@ void PopupStore::Create(PopupManager* popupManager) {
         objDisableTapBtn[idx] = Bind<Node>(root, tab + "/Off");
         if (auto* btn = Bind<Button>(root, tab)) btn->onClick = [this, i] { MenuOnClick(i); };
     }
+    for (int i = 0; i < static_cast<int>(kFeedPrice.size()); ++i)
+        if (auto* btn = Bind<Button>(root, "Window/Panels/1/Feed" + std::to_string(i))) btn->onClick = [this, i] { FeedOnClick(i); };
+    if (auto* btn = Bind<Button>(root, "Window/Panels/2/Costume")) btn->onClick = [this] { BuyCustomeOnClick(); };
     MenuOnClick(1);
 }
 
@@ -44,6 +48,32 @@ void PopupStore::MenuOnClick(int nIdx) {
     set(objEnableTapBtn[to], true);
     set(objDisableTapBtn[to], false);
     nPageIdx = nIdx;
+}
+
+void PopupStore::FeedOnClick(int nIdx) {
+    PlayButton();
+    if (!CUserInfo || !CPopupMng || nIdx < 0 || nIdx >= static_cast<int>(kFeedPrice.size())) return;
+    auto idx = static_cast<std::size_t>(nIdx);
+    std::uint64_t price = kFeedPrice[idx];
+    if (CUserInfo->ulGem() < price) {
+        CPopupMng->OpenMessageBox(TextLocalization::GetLocalText("Not_Enough_Gem"), MsgBoxType::OK);
+        return;
+    }
+    // The packs add to every feed kind at once.
+    CUserInfo->SetFeedCnt(nIdx < 4 ? nIdx : 4, kFeedCount[idx], price);
+    CPopupMng->OpenMessageBox(TextLocalization::GetLocalText("Buy_Succ"), MsgBoxType::OK);
+}
+
+void PopupStore::BuyCustomeOnClick() {
+    PlayButton();
+    if (!CUserInfo || !CPopupMng) return;
+    if (CUserInfo->ulGem() < kCostumePrice) {
+        CPopupMng->OpenMessageBox(TextLocalization::GetLocalText("Not_Enough_Gem"), MsgBoxType::OK);
+        return;
+    }
+    CUserInfo->ulGem(CUserInfo->ulGem() - kCostumePrice);
+    CUserInfo->BuyCustomTicket();
+    CPopupMng->OpenMessageBox(TextLocalization::GetLocalText("Buy_Succ"), MsgBoxType::OK);
 }
 
 void PopupStore::HandlerClose() {

@@ -8,7 +8,6 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
-#include "heroes/DungeonStandIn.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
 #include "market/Kiosks.h"
@@ -107,8 +106,6 @@ protected:
     }
     /// Sends the hero out of the dungeon with `gold` and lets the exit queue release it.
     void ComeHome(Hero* h, BigInt gold) {
-        game->HeroDungeonAdmission(h);
-        game->CDungeonStandIn->Forget(h);
         h->DungeonExit(gold);
         ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::WALK && h->node()->activeSelf(); }, 2.0f));
     }

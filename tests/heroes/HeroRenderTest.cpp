@@ -10,6 +10,7 @@
 
 #include "heroes/HeroFixture.h"
 #include "heroes/Party.h"
+#include "platform/anim/Animator.h"
 #include "platform/Random.h"
 
 using namespace qv;
@@ -46,17 +47,8 @@ TEST_F(HeroRenderTest, ACrowdInManyOutfits) {
         h->v3AnchoredPos({40.0f + 56.0f * static_cast<float>(i), Random::Range(-mng->fSpwanH, mng->fSpwanH)});
         h->SetOrder(mng->GetOrder(h->WorldPos()));
         h->SetCostume(mng->sprCostume[static_cast<std::size_t>((i * 5) % HeroMng::kCostumeCount)]);
-        if (i % 3 == 0) h->sprFrontWeapon = "Images/Product/product_1_" + std::to_string(i + 3) + "_use";
-        if (i % 4 == 1) h->sprBackWeapon = "Images/Product/product_3_" + std::to_string(i + 2) + "_use";
-        h->ActFallDown(false);
-        h->ActWalk(0);
-        h->DungeonExit(BigInt(0));  // (only to show the weapons); back on the street at once
-        h->node()->SetActive(true);
-        h->visitDungeon = false;
-        h->SetDirection(false);
-        if (h->objLv) h->objLv->SetActive(true);
-        if (h->objGold) h->objGold->SetActive(false);
-        mng->CExitHeros.clear();
+        if (i % 3 == 0) h->aniHero->SetPartSprite("WeaponFront", "Images/Product/product_1_0" + std::to_string(i % 9 + 1) + "_use");
+        if (i % 4 == 1) h->aniHero->SetPartSprite("WeaponBack", "Images/Product/product_3_0" + std::to_string(i % 9 + 1) + "_use");
     }
     Step(0.5f);
     Take("street");
@@ -68,6 +60,11 @@ TEST_F(HeroRenderTest, APartyColumnAndAClimbWithALevelUp) {
     Step(5.0f);
     Take("party");
 
+    // The column moves on; a lone hero climbs to the weapon smith.
+    for (Hero* h : std::vector<Hero*>(mng->heroes())) {
+        mng->Forget(h);
+        h->node()->Destroy();
+    }
     OpenKioskWithGoods();
     Tap("Main/Canvas/Map/Arrows/Next");
     Step(1.0f);

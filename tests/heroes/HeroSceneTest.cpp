@@ -1,13 +1,13 @@
 // Heroes on the real street: a whole day from arrival to departure, parties, grabbing, shaking and throwing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
-#include "heroes/DungeonStandIn.h"
 #include "heroes/HeroFixture.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
@@ -53,19 +53,34 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     EXPECT_EQ(Trophy(TrophyType::Sword), 1);
     EXPECT_FLOAT_EQ(h->ReviewPoint(), 4);
 
-    // Into the dungeon, and out with a lone hero's gold.
+    // Into the dungeon; three more heroes fill its expedition card, which sets off and comes back.
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::DUNGEON; }, 25));
     EXPECT_EQ(Trophy(TrophyType::Dungeon), 1);
-    EXPECT_FALSE(h->node()->activeSelf()) << "out of sight inside";
-    ASSERT_TRUE(StepUntil([&] { return h->visitDungeon && h->node()->activeSelf(); }, DungeonStandIn::kStayTime + 2));
+    for (int i = 0; i < 3; ++i) {
+        Hero* mate = Spawn();
+        mate->bTicketing = true;
+        std::fill(mate->abVisitKiosk.begin(), mate->abVisitKiosk.end(), true);
+        mate->v3AnchoredPos({mate->v2DungeonPos.x - 1, mate->v3AnchoredPos().y});
+        Frame();
+        ASSERT_EQ(mate->eState, Hero::State::DUNGEON);
+    }
+    EXPECT_EQ(Trophy(TrophyType::Dungeon), 4);
+    ASSERT_TRUE(StepUntil([&] { return h->visitDungeon && h->node()->activeSelf(); }, 180));
     EXPECT_EQ(h->eState, Hero::State::WALK);
+    EXPECT_EQ(h->node()->parent(), mng->layer()) << "back on the street";
+    EXPECT_EQ(h->node()->tag, "Hero");
     BigInt carried = h->lGold;
     EXPECT_GT(carried, 0);
     EXPECT_EQ(h->nOrder, mng->GetOrder(h->WorldPos()) + HeroMng::nMaxOrder);
 
     // The exit fee on the way home, then gone past the street's end.
+    // Its companions pay their own fees a moment apart: compare the frame in which it pays.
     BigInt before = Gold();
-    ASSERT_TRUE(StepUntil([&] { return h->isTip; }, 30));
+    ASSERT_TRUE(StepUntil([&] {
+        if (h->isTip) return true;
+        before = Gold();
+        return false;
+    }, 60));
     BigInt fee = UserInfo::Instance()->GetVAT(h->ulStealGold);
     EXPECT_GT(fee, 0);
     EXPECT_EQ(Gold(), before + fee);
@@ -77,7 +92,7 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     Json user = StoredRecord(GVar::UserSaveFile);
     EXPECT_EQ(user["saveGold"], bigint::ToDecimal(Gold()));
     Json trophies = StoredRecord(GVar::TrophySaveFile);
-    EXPECT_EQ(trophies["CMyTrophy"][static_cast<int>(TrophyType::Dungeon)]["saveValue"], "1");
+    EXPECT_EQ(trophies["CMyTrophy"][static_cast<int>(TrophyType::Dungeon)]["saveValue"], "4");
     EXPECT_EQ(trophies["CMyTrophy"][static_cast<int>(TrophyType::Sword)]["saveValue"], "1");
     EXPECT_EQ(trophies["aMyStatistics"][static_cast<int>(Statistics::Sales)]["saveValue"], bigint::ToDecimal(Stat(Statistics::Sales)));
 }

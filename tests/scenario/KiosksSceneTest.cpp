@@ -7,6 +7,7 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
+#include "heroes/NPC.h"
 #include "market/InfoCenter.h"
 #include "market/KioskView.h"
 #include "market/Kiosks.h"
@@ -182,7 +183,7 @@ TEST_F(KiosksSceneTest, TierDisplayClampsAndShowsEmployeesByTier) {
         Node* addOns = view->node()->Find("AddOns");
         for (int t = 0; t < 4; ++t) EXPECT_EQ(addOns->GetChild(t)->activeSelf(), t == c.shown) << "SetTier(" << c.tier << ")";
         int employees = 0;
-        for (Node* npc : view->NPCs) employees += npc->activeSelf() ? 1 : 0;
+        for (NPC* npc : view->NPCs) employees += npc->node()->activeSelf() ? 1 : 0;
         EXPECT_EQ(employees, c.employees) << "SetTier(" << c.tier << ")";
     }
 }

@@ -3,10 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/GameMain.h"
 #include "game/StartUp.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Node.h"
@@ -20,8 +23,14 @@ protected:
     /// Offscreen rendering when a test takes screenshots; otherwise no renderer at all.
     virtual RenderBackend Backend() const { return RenderBackend::None; }
 
+    /// The fixed local clock the market starts at: on 1 January a new save's daily reward (last
+    /// claimed on tick 0, also a 1 January) is not due, so no popup covers the market.
+    virtual std::int64_t StartTicks() const { return *Clock::ParseIso("2024-01-01T09:00:00"); }
+
     void SetUp() override {
         GameFixture::SetUp();
+        clock = std::make_shared<FakeClock>(StartTicks());
+        Clock::Set(clock);
         Resources::SetRoot(QV_DEFAULT_RESOURCES);
         EngineConfig config;
         config.backend = Backend();
@@ -34,6 +43,7 @@ protected:
     void TearDown() override {
         Engine::Get().scene().ClearNow();
         Engine::Get().Shutdown();
+        Clock::Set(nullptr);
         GameFixture::TearDown();
     }
 
@@ -68,6 +78,7 @@ protected:
     }
 
     GameMain* game = nullptr;
+    std::shared_ptr<FakeClock> clock;
 };
 
 }  // namespace qv::test

@@ -1,0 +1,41 @@
+// Opening external addresses through SDL; headless runs never start a browser.
+#include "platform/Device.h"
+
+#include <SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace qv {
+
+namespace {
+std::string g_lastUrl;
+
+bool IsWebAddress(std::string_view url) {
+    return url.starts_with("https://") || url.starts_with("http://");
+}
+}  // namespace
+
+bool Device::OpenUrl(std::string_view url) {
+    // Only web pages: an address from a settings file must never become a local program or file.
+    if (!IsWebAddress(url)) {
+        Log::Warn("device: not a web address, not opened: '" + std::string(url) + "'");
+        return false;
+    }
+    g_lastUrl = std::string(url);
+    if (Engine::Get().backend() != RenderBackend::Window) {
+        Log::Info("device: would open " + g_lastUrl);
+        return true;
+    }
+    if (SDL_OpenURL(g_lastUrl.c_str()) != 0) {
+        Log::Warn(std::string("device: cannot open the address: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+const std::string& Device::LastOpenedUrl() { return g_lastUrl; }
+
+void Device::ResetLastOpenedUrl() { g_lastUrl.clear(); }
+
+}  // namespace qv

@@ -1,0 +1,362 @@
+// Expedition cards in the running market: gathering, formation, event rolls, gold and its exit
+// multipliers, the cards' slots, feeding by drag, the feed question and the gem store's offers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/Economy.h"
+#include "heroes/DungeonMng.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroMng.h"
+#include "heroes/ListItemDungeon.h"
+#include "heroes/UIIconFeed.h"
+#include "market/MapScroll.h"
+#include "platform/Random.h"
+#include "platform/scene/Image.h"
+#include "platform/scene/Text.h"
+#include "platform/tween/Tween.h"
+#include "popups/PopupManager.h"
+#include "popups/PopupStore.h"
+#include "support/SceneFixture.h"
+
+namespace qv::test {
+namespace {
+
+using State = ListItemDungeon::State;
+
+class DungeonScene : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        ASSERT_NE(game->CDungeonMng, nullptr);
+        ASSERT_NE(game->CHeroMng, nullptr);
+        dungeon = game->CDungeonMng;
+        // Open popups of the start (daily reward) would hold the page's touches.
+        while (game->CPopupMng->ActiveSelf()) {
+            game->CPopupMng->ClosePopup();
+            Step(0.5f);
+        }
+        HoldArrivals();
+    }
+    /// No hero arrives on its own: the test decides who enters.
+    void HoldArrivals() {
+        game->CHeroMng->fSpawnTime = 1e9f;
+        game->CHeroMng->isImprecation = {false, false};
+        game->CHeroMng->fImprecationTime = 1e9f;
+    }
+    Hero* Admit(int lv, AttackType type = AttackType::Melee) {
+        Hero* hero = game->CHeroMng->SpawnHero();
+        EXPECT_NE(hero, nullptr);
+        hero->nLv = lv;
+        hero->eAtkType = type;
+        if (type == AttackType::Melee) hero->nWeaponID[0] = 1;
+        hero->DungeonAdmission();
+        return hero;
+    }
+    ListItemDungeon* Card(std::size_t i) { return i < dungeon->aListItemDungeons.size() ? dungeon->aListItemDungeons[i] : nullptr; }
+    /// Steps until `card` is in `state` (at most `seconds`).
+    bool StepUntil(ListItemDungeon* card, State state, float seconds = 120) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            if (card->eState == state) return true;
+            Frame();
+        }
+        return card->eState == state;
+    }
+    Vec2 Centre(Node* n) {
+        Rect r = n->WorldRect();
+        return {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    /// A finger drag from `from` to `to` through the real input path.
+    void Drag(Node* from, Node* to) {
+        Input& input = Engine::Get().input();
+        input.InjectPointer(Input::Phase::Began, Centre(from));
+        Frame();
+        Vec2 a = Centre(from), b = Centre(to);
+        for (int i = 1; i <= 6; ++i) {
+            input.InjectPointer(Input::Phase::Moved, a + (b - a) * (static_cast<float>(i) / 6.0f));
+            Frame();
+        }
+        input.InjectPointer(Input::Phase::Ended, b);
+        Frame();
+    }
+    std::string FrontPopup() const {
+        const auto& stack = game->CPopupMng->CStoragePopup;
+        return stack.empty() ? "" : stack.back()->node()->name;
+    }
+    DungeonMng* dungeon = nullptr;
+};
+
+TEST_F(DungeonScene, CardsFillFourAtATimeAndTakeTheirSlotsTwoToARow) {
+    for (int i = 0; i < 9; ++i) Admit(1);
+    ASSERT_EQ(dungeon->aListItemDungeons.size(), 3u);
+    const Vec2 slots[3] = {{-170, -85}, {170, -85}, {-170, -245}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(Card(i)->node()->anchoredPosition.x, slots[i].x) << i;
+        EXPECT_FLOAT_EQ(Card(i)->node()->anchoredPosition.y, slots[i].y) << i;
+    }
+    EXPECT_EQ(Card(0)->nMemberCnt, 4);
+    EXPECT_EQ(Card(2)->nMemberCnt, 1);
+    EXPECT_EQ(dungeon->listItemDungeon, Card(2));
+    // Two rows of 160 are still shorter than the list's viewport.
+    EXPECT_FLOAT_EQ(dungeon->rtfList->size().y, 450);
+    for (int i = 0; i < 8; ++i) Admit(1);
+    EXPECT_FLOAT_EQ(dungeon->rtfList->size().y, 160 * 3);
+}
+
+TEST_F(DungeonScene, ARemovedCardLetsTheLaterCardsSlideUp) {
+    for (int i = 0; i < 9; ++i) Admit(1);
+    ListItemDungeon* second = Card(1);
+    ListItemDungeon* third = Card(2);
+    dungeon->DestroyDungeon(Card(0));
+    Step(0.3f);
+    ASSERT_EQ(dungeon->aListItemDungeons.size(), 2u);
+    EXPECT_EQ(Card(0), second);
+    EXPECT_FLOAT_EQ(second->node()->anchoredPosition.x, -170);
+    EXPECT_FLOAT_EQ(third->node()->anchoredPosition.x, 170);
+    EXPECT_FLOAT_EQ(third->node()->anchoredPosition.y, -85);
+    // The gathering card is still the one that takes the next hero.
+    Admit(1);
+    EXPECT_EQ(third->nMemberCnt, 2);
+}
+
+struct FormationCase {
+    const char* name;
+    std::vector<AttackType> joined;
+    std::vector<int> order;  // joining index of the hero in each slot after setting off
+    std::vector<AttackType> types;
+};
+
+TEST_F(DungeonScene, FormationPutsFightersInFrontAndFillsAThinFrontWithAllRounders) {
+    const std::vector<FormationCase> cases = {
+        {"no weapons", {AttackType::None, AttackType::None, AttackType::None, AttackType::None}, {0, 1, 2, 3},
+         {AttackType::None, AttackType::None, AttackType::None, AttackType::None}},
+        {"four archers", {AttackType::Standoff, AttackType::Standoff, AttackType::Standoff, AttackType::Standoff}, {0, 1, 2, 3},
+         {AttackType::Standoff, AttackType::Standoff, AttackType::Standoff, AttackType::Standoff}},
+        {"one melee, two all-rounders", {AttackType::All, AttackType::Standoff, AttackType::Melee, AttackType::All}, {2, 0, 1, 3},
+         {AttackType::Melee, AttackType::Melee, AttackType::Standoff, AttackType::Standoff}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hero*> heroes;
+        for (AttackType t : c.joined) {
+            Hero* h = Admit(1, t);
+            // All-rounders hold a sword, so a front place makes them melee fighters.
+            if (t == AttackType::All) h->nWeaponID[0] = 1;
+            heroes.push_back(h);
+        }
+        ListItemDungeon* card = dungeon->listItemDungeon;
+        ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(card->aCHero[k], heroes[static_cast<std::size_t>(c.order[k])]) << "slot " << k;
+            EXPECT_EQ(card->aCHero[k]->eAtkType, c.types[k]) << "slot " << k;
+        }
+    }
+}
+
+TEST_F(DungeonScene, WalkRollsFollowTheirTablesAndTheRestComesOnceBelowTwenty) {
+    for (int i = 0; i < 4; ++i) Admit(1);
+    ListItemDungeon* card = dungeon->listItemDungeon;
+    ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+    card->isWait = false;
+    auto roll = [&](float stamina, bool restRolled) {
+        std::map<State, int> seen;
+        for (int i = 0; i < 4000; ++i) {
+            card->eState = State::Walk;
+            card->fTime = 0;
+            card->fMortality = stamina;
+            card->bBreakTime = restRolled;
+            card->Update(0.001f);
+            // Each roll starts from the same stamina: the event's gauge change is dropped.
+            KillTweens(card->imgGauge->node());
+            ++seen[card->eState];
+            EXPECT_EQ(card->bBreakTime, restRolled || stamina < 20);
+        }
+        return seen;
+    };
+    auto share = [](std::map<State, int>& seen, State s) { return seen[s] / 4000.0; };
+    auto low = roll(15, false);
+    EXPECT_NEAR(share(low, State::MeetMonster), 0.60, 0.03);
+    EXPECT_NEAR(share(low, State::FindTreasure), 0.10, 0.02);
+    EXPECT_NEAR(share(low, State::SetTrap), 0.10, 0.02);
+    EXPECT_NEAR(share(low, State::BreakTime), 0.20, 0.02);
+    for (auto seen : {roll(15, true), roll(25, false)}) {
+        EXPECT_NEAR(share(seen, State::MeetMonster), 0.70, 0.03);
+        EXPECT_NEAR(share(seen, State::FindTreasure), 0.15, 0.02);
+        EXPECT_NEAR(share(seen, State::SetTrap), 0.15, 0.02);
+        EXPECT_EQ(seen[State::BreakTime], 0);
+    }
+}
+
+TEST_F(DungeonScene, AFightTurnsTheStaminaItUsesTimesTheLevelIntoGold) {
+    for (int i = 0; i < 4; ++i) Admit(10);
+    ListItemDungeon* card = dungeon->listItemDungeon;
+    ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+    card->fMortality = 8;
+    card->ulGold = 0;
+    card->MeetMonster();
+    card->Fight();
+    // The fight lasts 5 to 10 s but can spend no more than the 8 stamina left.
+    float used = std::min(8.0f, card->fTime);
+    EXPECT_EQ(card->ulGold, BigInt(static_cast<std::int64_t>(used * 40)));
+    for (int f = 0; f < 11 * 60 && card->eState == State::Fight; ++f) Frame();
+    EXPECT_NE(card->eState, State::Fight);
+    EXPECT_NEAR(card->fMortality, 8 - used, 1e-4);
+    EXPECT_EQ(card->eState, used >= 8 ? State::Exit : State::Walk);
+}
+
+struct ExitCase {
+    int kiosks;
+    bool fed;
+};
+
+TEST_F(DungeonScene, EveryHeroLeavesWithTheWholeGoldTimesFourPerKioskAndTwiceIfFed) {
+    for (ExitCase c : {ExitCase{1, false}, ExitCase{2, false}, ExitCase{3, false}, ExitCase{1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kiosks << " kiosks, fed " << c.fed);
+        game->nKioskCnt = c.kiosks;
+        std::vector<Hero*> heroes;
+        for (int i = 0; i < 4; ++i) heroes.push_back(Admit(3 + i));
+        ListItemDungeon* card = dungeon->listItemDungeon;
+        EXPECT_EQ(card->nTotalLv, 3 + 4 + 5 + 6);
+        ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+        if (c.fed) ASSERT_TRUE(card->Feed(card->eFeedType));
+        BigInt before = card->ulGold;
+        ASSERT_TRUE(StepUntil(card, State::Exit, 300));
+        EXPECT_GT(card->ulGold, before) << "its events add gold";
+        EXPECT_EQ(card->bFeed, c.fed);
+        BigInt expected = card->ulGold * (c.fed ? 2 : 1);
+        for (int k = 0; k < c.kiosks; ++k) expected *= 4;
+        UserInfo* user = UserInfo::Instance();
+        expected *= BigInt(user->GetProfitRateDueToLands());
+        expected += user->GetProfitRateDueToFamePoint(expected);
+        Step(2.1f);
+        fprintf(stderr, "DBG state %s scale %f tweens\n", ListItemDungeon::StateName(card->eState), card->node()->localScale.x);
+        Step(0.5f);
+        fprintf(stderr, "DBG state %s scale %f\n", ListItemDungeon::StateName(card->eState), card->node()->localScale.x);
+        ASSERT_TRUE(dungeon->aListItemDungeons.empty()) << ListItemDungeon::StateName(card->eState);
+        for (Hero* h : heroes) {
+            EXPECT_TRUE(h->visitDungeon);
+            // One hero in a hundred comes out rich, carrying ten times as much.
+            EXPECT_EQ(h->lGold, h->eType == Hero::Type::Big ? expected * 10 : expected) << h->nId;
+        }
+    }
+}
+
+TEST_F(DungeonScene, DraggingTheRequestedFeedOntoTheCardFeedsItAndAWrongOneSpendsNothing) {
+    game->CMapScroll->MoveDungeon();
+    Frame();
+    ASSERT_TRUE(dungeon->isActive);
+    UserInfo* user = UserInfo::Instance();
+    user->nFeedCnt() = {1, 1, 1, 1};
+    std::vector<Hero*> heroes;
+    for (int i = 0; i < 4; ++i) heroes.push_back(Admit(9 + i));  // total level 42
+    ListItemDungeon* card = dungeon->listItemDungeon;
+    ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+    FeedType asked = card->eFeedType;
+    ASSERT_NE(asked, FeedType::None);
+    auto k = static_cast<std::size_t>(asked) - 1;
+    FeedType wrong = static_cast<FeedType>(static_cast<int>(asked) % 4 + 1);
+
+    Drag(dungeon->btnFeed[static_cast<std::size_t>(wrong) - 1], card->node());
+    EXPECT_EQ(card->eState, State::Walk);
+    EXPECT_EQ(user->nFeedCnt()[static_cast<std::size_t>(wrong) - 1], 1);
+    EXPECT_FALSE(dungeon->CUIIconFeed->shown());
+
+    std::uint64_t honor = user->ulHonorPoint();
+    Drag(dungeon->btnFeed[k], card->node());
+    EXPECT_EQ(card->eState, State::Feed);
+    EXPECT_EQ(user->nFeedCnt()[k], 0);
+    EXPECT_EQ(user->ulHonorPoint(), honor + economy::HonorGain(4 + 5, user->nCurrAreaIdx()));
+    EXPECT_EQ(card->txtLv->text(), "84");
+    EXPECT_EQ(card->nTotalLv, 42);
+    Step(1.2f);
+    EXPECT_TRUE(card->bFeed);
+    EXPECT_EQ(card->eFeedType, FeedType::None);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(heroes[i]->nLv, 2 * (9 + static_cast<int>(i)));
+        EXPECT_FLOAT_EQ(heroes[i]->reviewPoint, 5);
+    }
+    // Once fed, the card asks no more.
+    ASSERT_TRUE(StepUntil(card, State::Walk, 12));
+    EXPECT_EQ(card->eFeedType, FeedType::None);
+
+    Json out, controls = Json::object();
+    game->Describe(out);
+    ASSERT_EQ(out["cards"].size(), 1u);
+    EXPECT_EQ(out["cards"][0]["state"], "Walk");
+    EXPECT_EQ(Find(out["cards"][0]["path"].get<std::string>()), card->node());
+    EXPECT_EQ(out["feeds"][k]["count"], 0);
+    EXPECT_EQ(out["controls"]["store"], dungeon->btnStore->Path());
+}
+
+TEST_F(DungeonScene, TouchingAnEmptyFeedAsksToOpenTheStoreOnItsFeedPage) {
+    game->CMapScroll->MoveDungeon();
+    Frame();
+    UserInfo::Instance()->nFeedCnt() = {0, 3, 0, 0};
+    Tap(dungeon->btnFeed[1]->Path());
+    EXPECT_TRUE(game->CPopupMng->CStoragePopup.empty()) << "a feed in stock starts a drag, not a question";
+    Tap(dungeon->btnFeed[0]->Path());
+    ASSERT_EQ(FrontPopup(), "PopupMsgBox");
+    Step(0.5f);
+    Tap("Popup/Canvas/PopupMsgBox/Window/YesNoBtn/Yes");
+    Step(0.5f);
+    ASSERT_NE(game->CPopupMng->popupStore, nullptr);
+    EXPECT_EQ(game->CPopupMng->popupStore->nPageIdx, 1);
+}
+
+TEST_F(DungeonScene, FeedCountsShowTheStockAndCapAtNineHundredNinetyNinePlus) {
+    UserInfo* user = UserInfo::Instance();
+    user->SetFeedCnt(4, 999, 0);
+    EXPECT_EQ(dungeon->txtFeedCnt[0]->text(), "999");
+    user->SetFeedCnt(0, 1, 0);
+    EXPECT_EQ(dungeon->txtFeedCnt[0]->text(), "999+");
+    EXPECT_EQ(dungeon->txtFeedCnt[3]->text(), "999");
+}
+
+struct OfferCase {
+    std::string button;
+    std::uint64_t price;
+    std::array<int, 4> feeds;
+    int tickets;
+};
+
+TEST_F(DungeonScene, EachStoreOfferSellsForExactlyItsPriceAndNotOneGemLess) {
+    const std::vector<OfferCase> offers = {
+        {"1/Feed0", 10, {10, 0, 0, 0}, 0},  {"1/Feed1", 10, {0, 10, 0, 0}, 0},
+        {"1/Feed2", 10, {0, 0, 10, 0}, 0},  {"1/Feed3", 10, {0, 0, 0, 10}, 0},
+        {"1/Feed4", 40, {20, 20, 20, 20}, 0}, {"1/Feed5", 80, {100, 100, 100, 100}, 0},
+        {"2/Costume", 50, {0, 0, 0, 0}, 10},
+    };
+    UserInfo* user = UserInfo::Instance();
+    PopupManager* popups = game->CPopupMng;
+    for (const auto& o : offers) {
+        SCOPED_TRACE(o.button);
+        int page = o.button[0] - '0';
+        for (bool enough : {false, true}) {
+            user->nFeedCnt() = {0, 0, 0, 0};
+            user->nCostumeTicket(0);
+            user->ulGem(enough ? o.price : o.price - 1);
+            popups->OpenStore(page, {});
+            Step(0.5f);
+            Tap("Popup/Canvas/PopupStore/Window/Panels/" + o.button);
+            Step(0.5f);
+            ASSERT_EQ(FrontPopup(), "PopupMsgBox");
+            EXPECT_EQ(popups->CStoragePopup.size(), 2u) << "the box opens over the store";
+            EXPECT_EQ(popups->popupStore->nPageIdx, page);
+            auto feeds = enough ? o.feeds : std::array<int, 4>{0, 0, 0, 0};
+            EXPECT_EQ(user->nFeedCnt(), feeds);
+            EXPECT_EQ(user->nCostumeTicket(), enough ? o.tickets : 0);
+            EXPECT_EQ(user->ulGem(), enough ? 0u : o.price - 1);
+            Tap("Popup/Canvas/PopupMsgBox/Window/OkBtn/Ok");
+            Step(0.5f);
+            EXPECT_EQ(FrontPopup(), "PopupStore");
+            popups->ClosePopup();
+            Step(0.6f);
+            ASSERT_TRUE(popups->CStoragePopup.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
