@@ -135,7 +135,8 @@ void GameMain::Start() {
     // pending, the next start would wipe the player's progress as that of a game quit mid-tutorial.
     // Its daily reward then comes as on any later start, below.
     bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
-    if (CUserInfo->isTuto() && !tutorial) {
+    bool skippedTutorial = CUserInfo->isTuto() && !tutorial;
+    if (skippedTutorial) {
         Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
         CUserInfo->EndTutorialRecord();
     }
@@ -146,7 +147,8 @@ void GameMain::Start() {
         if (CUserInfo->GetDailyReward() && CPopupMng) CPopupMng->OpenDailyReward(true);
     }
     if (!tutorial && !restart_) {
-        OnResumeCalculate();
+        // A start that would have played the tutorial has no time away to settle, as with the tutorial.
+        if (!skippedTutorial) OnResumeCalculate();
         ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, "Alarm_Welcome");
     }
 }

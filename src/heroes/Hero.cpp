@@ -374,12 +374,6 @@ void Hero::LvUp(const ResultHeroLvUp& result) {
         lv->localScale = {1, 1};
         DoPunchScale(lv, {1, 1}, 0.3f, 1, 0);
     }
-    PlaySFX(SFXState::LevelUp);
-    // The hand is free again once the level-up is over.
-    if (aniHero && !item.empty()) {
-        item.clear();
-        aniHero->SetPartSprite("Item", "");
-    }
     const ProductData* p = result.CProductData;
     int kiosk = p ? p->KIOSK_ID : 0;
     if (kiosk == 3) {
@@ -579,7 +573,11 @@ void Hero::LeaveParty(ResultLeaveParty callback) {
 
 // --- presentation ----------------------------------------------------------------------------------
 
-void Hero::SetOrder(int order) { nOrder = order; }
+void Hero::SetOrder(int order) {
+    if (order == nOrder) return;
+    nOrder = order;
+    if (CHeroMng) CHeroMng->OrderChanged();
+}
 
 void Hero::SetLayer(const std::string& layer, bool) { layer_ = layer; }
 

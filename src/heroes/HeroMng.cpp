@@ -286,7 +286,8 @@ void HeroMng::Update(float dt) {
 }
 
 void HeroMng::SortDrawOrder() {
-    if (!tfLayer_) return;
+    if (!tfLayer_ || !orderDirty_) return;
+    orderDirty_ = false;
     const auto& kids = tfLayer_->children();
     auto orderOf = [](const Node* n) {
         const Hero* h = n->GetComponent<Hero>();

@@ -113,6 +113,8 @@ public:
     const std::vector<Hero*>& heroes() const { return heroes_; }
     /// Heroes currently handed to the dungeon are kept in the list; a removed hero leaves it.
     void Forget(Hero* hero);
+    /// A hero's draw order changed: the layer is sorted again before the frame is drawn.
+    void OrderChanged() { orderDirty_ = true; }
     /// The `heroes` member of the automation dump.
     void Describe(Json& out) const;
 
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::vector<Hero*> heroes_;
     std::int32_t nextId_ = 1;
+    bool orderDirty_ = false;
 };
 
 }  // namespace qv

@@ -141,7 +141,8 @@ void Kiosks::Upgrade(const std::vector<std::int32_t>& values) {
 void Kiosks::SetBargainSale() {
     if (CPagePurchase) CPagePurchase->SetBargainSale();
     if (CPageProduct && CPageProduct->CQuickProduct) {
-        CPageProduct->CQuickProduct->UpdatePrice();
+        // Only the shown price changes: UpdatePrice is the rise that follows a purchase.
+        CPageProduct->CQuickProduct->UIUpdatePrice();
         CPageProduct->CQuickProduct->CheckPrice(CUserInfo->ulGold());
     }
 }

@@ -52,7 +52,8 @@ void MapScroll::Create(GameMain* main, std::int32_t areaIdx) {
 }
 
 void MapScroll::SetArea(std::int32_t a) {
-    auto layer = [a](int l) { return "Images/BG/" + std::to_string(a) + "_bg_layer_" + std::to_string(l); };
+    const std::string dir = "Images/BG/";
+    auto layer = [&](int l) { return dir + std::to_string(a) + "_bg_layer_" + std::to_string(l); };
     if (tfMountine)
         for (int i = 0; i + 1 < tfMountine->childCount(); ++i)
             if (Image* img = tfMountine->GetChild(i)->image()) img->SetSprite(layer(2));
@@ -66,7 +67,7 @@ void MapScroll::SetArea(std::int32_t a) {
     if (tfCloud) tfCloud->SetActive(a != 4 && a != 6);
     // The sky behind the layers follows the land as well.
     if (Node* sky = node()->parent() ? node()->parent()->Find("Sky") : nullptr)
-        if (sky->image()) sky->image()->SetSprite("Images/BG/sky_" + std::to_string(a));
+        if (sky->image()) sky->image()->SetSprite(dir + "sky_" + std::to_string(a));
 }
 
 void MapScroll::SetComponentPosition(const std::vector<float>& p) {

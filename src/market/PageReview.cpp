@@ -2,6 +2,7 @@
 #include "market/PageReview.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
@@ -34,6 +35,13 @@ SaveStore& PageReview::store() const { return UserInfo::Instance()->store(); }
 
 std::string PageReview::PointText(float value) {
     // Two decimals at most, rounded half away from zero; the integer part is left out below 1.
+    // Sums from a broken record can be huge: past what the hundredths can count, show the whole number.
+    if (!std::isfinite(value)) return "";
+    if (std::fabs(value) >= 1e15f) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
+        return buf;
+    }
     double scaled = std::round(static_cast<double>(value) * 100.0);
     bool negative = scaled < 0;
     auto hundredths = static_cast<long long>(std::fabs(scaled));

@@ -54,7 +54,7 @@ bool Engine::Init(const EngineConfig& config) {
             }
             videoInit_ = true;
             IMG_Init(IMG_INIT_PNG);
-            renderer_ = SdlRenderer::CreateWindow(config.title, windowW_, windowH_, config.vsync);
+            renderer_ = SdlRenderer::CreateWindow(config.title, windowW_, windowH_, config.vsync, config.painter);
             if (!renderer_) {
                 SDL_QuitSubSystem(SDL_INIT_VIDEO);
                 videoInit_ = false;

@@ -20,6 +20,13 @@ class SdlRenderer;
 
 enum class RenderBackend { Window, Offscreen, None };
 
+/// Who paints a window: SDL's renderer, or our rasteriser straight into the window's own pixels.
+enum class WindowPainter {
+    Auto,    ///< the rasteriser when the accelerated renderer is an OpenGL that rasterises on the CPU
+    Sdl,     ///< SDL's accelerated renderer, its software one when that fails
+    Raster,  ///< the rasteriser whenever the window offers its pixels
+};
+
 /// Start-up options; every member has a usable default.
 struct EngineConfig {
     RenderBackend backend = RenderBackend::None;
@@ -27,6 +34,7 @@ struct EngineConfig {
     std::filesystem::path resources;  ///< empty: keep the current resource root
     std::string title = "Quorvandell";
     bool vsync = true;  ///< window backend only
+    WindowPainter painter = WindowPainter::Auto;  ///< window backend only
 };
 
 class Engine {

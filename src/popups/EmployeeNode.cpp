@@ -39,7 +39,8 @@ void EmployeeNode::SetNpc(KioskView* _kioskView, std::int32_t index) {
     bool infoCenter = kioskView && kioskView->nKioskID == 0;
     std::string name = infoCenter && index == 0 ? TextLocalization::GetLocalText("Owner")
                                                 : TextLocalization::GetLocalText("Employee") + std::to_string(index + 1);
-    std::string des = TextLocalization::GetLocalText("Employee_Skill_" + std::to_string(infoCenter ? 0 : index));
+    const std::string skillKey = "Employee_Skill_" + std::to_string(infoCenter ? 0 : index);
+    std::string des = TextLocalization::GetLocalText(skillKey);
     if (textName) textName->SetText(name);
     if (textDes) textDes->SetText(des);
 }

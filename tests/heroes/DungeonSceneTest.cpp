@@ -48,6 +48,7 @@ protected:
     }
     Hero* Admit(int lv, AttackType type = AttackType::Melee) {
         Hero* hero = game->CHeroMng->SpawnHero();
+        HoldArrivals();  // a spawn rolls the next arrival
         EXPECT_NE(hero, nullptr);
         hero->nLv = lv;
         hero->eAtkType = type;
@@ -230,11 +231,9 @@ TEST_F(DungeonScene, EveryHeroLeavesWithTheWholeGoldTimesFourPerKioskAndTwiceIfF
         UserInfo* user = UserInfo::Instance();
         expected *= BigInt(user->GetProfitRateDueToLands());
         expected += user->GetProfitRateDueToFamePoint(expected);
-        Step(2.1f);
-        fprintf(stderr, "DBG state %s scale %f tweens\n", ListItemDungeon::StateName(card->eState), card->node()->localScale.x);
-        Step(0.5f);
-        fprintf(stderr, "DBG state %s scale %f\n", ListItemDungeon::StateName(card->eState), card->node()->localScale.x);
-        ASSERT_TRUE(dungeon->aListItemDungeons.empty()) << ListItemDungeon::StateName(card->eState);
+        // 2 s of cheering, then the card shrinks for 0.5 s and lets its heroes out.
+        Step(3.0f);
+        ASSERT_TRUE(dungeon->aListItemDungeons.empty());
         for (Hero* h : heroes) {
             EXPECT_TRUE(h->visitDungeon);
             // One hero in a hundred comes out rich, carrying ten times as much.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/GVar.h"
+#include "game/TableData.h"
 #include "game/UserInfo.h"
 #include "heroes/HeroFixture.h"
 #include "heroes/Hero.h"
@@ -313,4 +314,50 @@ TEST_F(HeroSceneTest, TheTopHeroUnderTheFingerIsGrabbedAndTheDumpFindsIt) {
     EXPECT_EQ(front->eState, Hero::State::GRAB);
     EXPECT_EQ(back->eState, Hero::State::WALK);
     EXPECT_EQ(mng->CSelectHero, front);
+}
+
+TEST_F(HeroSceneTest, FightersTakeTheirWeaponsAndArrowsLandHalfASecondLater) {
+    // No sword: asked to fight in melee, the hero uses its fists.
+    Hero* fists = Spawn();
+    fists->SetDungeonAtkType(AttackType::Melee);
+    EXPECT_EQ(fists->eAtkType, AttackType::None);
+
+    // Bow 205 is a crossbow: held in the hand for the fight, back on the back afterwards.
+    Hero* archer = Spawn();
+    archer->nWeaponID[1] = 205;
+    archer->sprBackWeapon = "Images/Product/product_3_05_use";
+    archer->SetDungeonAtkType(AttackType::Standoff);
+    archer->eState = Hero::State::DUNGEON;
+    int hits = 0;
+    archer->ActFight([&] { ++hits; }, archer->WorldPos() + Vec2{2, 0});
+    EXPECT_TRUE(archer->bCrossBow);
+    EXPECT_EQ(archer->sprFrontWeapon, "Images/Product/product_3_05_use");
+    EXPECT_TRUE(archer->sprBackWeapon.empty());
+    archer->ArcherAttack();
+    ASSERT_TRUE(archer->bBullet);
+    Step(0.45f);
+    EXPECT_EQ(hits, 0) << "still in the air";
+    EXPECT_TRUE(archer->tfBullet->activeSelf());
+    Step(0.1f);
+    EXPECT_FALSE(archer->bBullet);
+    EXPECT_GE(hits, 1) << "it lands wherever the monster is by then";
+    archer->FinshDungeon();
+    EXPECT_FALSE(archer->bAttack);
+    EXPECT_EQ(archer->sprBackWeapon, "Images/Product/product_3_05_use");
+    EXPECT_TRUE(archer->sprFrontWeapon.empty());
+
+    // A weapon-smith purchase turns an archer into a melee fighter; an ice cream counts as a sword.
+    ProductData sword, iceCream;
+    sword.ID = 41;
+    sword.KIOSK_ID = 1;
+    iceCream.ID = 101;
+    iceCream.KIOSK_ID = 6;
+    archer->eAtkType = AttackType::Standoff;
+    ResultHeroLvUp r{1, BigInt(30), &sword};
+    archer->LvUp(r);
+    EXPECT_EQ(archer->eAtkType, AttackType::Melee);
+    EXPECT_EQ(archer->nWeaponID[0], 41);
+    r.CProductData = &iceCream;
+    archer->LvUp(r);
+    EXPECT_EQ(Trophy(TrophyType::Sword), 2);
 }

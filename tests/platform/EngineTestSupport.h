@@ -15,6 +15,7 @@ namespace qv::test {
 class EngineTest : public ::testing::Test {
   protected:
     virtual RenderBackend Backend() const { return RenderBackend::None; }
+    virtual WindowPainter Painter() const { return WindowPainter::Auto; }
     virtual int Width() const { return 720; }
     virtual int Height() const { return 1280; }
 
@@ -24,6 +25,7 @@ class EngineTest : public ::testing::Test {
         Resources::SetRoot(QV_TEST_FIXTURES "/resources");
         EngineConfig c;
         c.backend = Backend();
+        c.painter = Painter();
         c.width = Width();
         c.height = Height();
         ASSERT_TRUE(Engine::Get().Init(c));

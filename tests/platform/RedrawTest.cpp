@@ -13,6 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SdlRenderer.h"
+#include "platform/scene/Canvas.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Mask.h"
 #include "platform/scene/Template.h"
@@ -153,38 +154,93 @@ TEST_F(RedrawTest, ScreenshotsShowTheCurrentStateEvenWhenNothingWasDrawn) {
     EXPECT_FALSE(engine().Render()) << "what the shot painted is the current picture";
 }
 
-/// The window backend stops drawing while hidden or minimised and paints again when it comes back.
+/// The window backend stops drawing while hidden or minimised and paints again when it comes back,
+/// whoever paints it.
 TEST(RedrawWindowTest, AHiddenWindowDrawsNothingAndARestoredOneIsPaintedAgain) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    for (WindowPainter painter : {WindowPainter::Sdl, WindowPainter::Raster}) {
+        SCOPED_TRACE(painter == WindowPainter::Sdl ? "SDL's renderer" : "the rasteriser");
+        EngineConfig c;
+        c.backend = RenderBackend::Window;
+        c.painter = painter;
+        c.width = 180;
+        c.height = 320;
+        Engine& engine = Engine::Get();
+        ASSERT_TRUE(engine.Init(c));
+        EXPECT_EQ(engine.renderer()->rasterWindow(), painter == WindowPainter::Raster);
+        Node* box = engine.scene().AddRoot("UI")->AddChild("box");
+        box->sizeDelta = {100, 100};
+        box->AddComponent<Image>();
+        ASSERT_TRUE(engine.Render());
+        auto send = [&](Uint8 event) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = event;
+            SDL_PushEvent(&e);
+            engine.PollEvents();
+        };
+        send(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_FALSE(engine.windowVisible());
+        box->anchoredPosition.x += 20;
+        EXPECT_FALSE(engine.Render()) << "nothing is drawn into a minimised window";
+        send(SDL_WINDOWEVENT_RESTORED);
+        EXPECT_TRUE(engine.windowVisible());
+        EXPECT_TRUE(engine.Render());
+        send(SDL_WINDOWEVENT_EXPOSED);
+        EXPECT_TRUE(engine.Render()) << "an exposed window is painted even though nothing changed";
+        EXPECT_FALSE(engine.Render());
+        send(SDL_WINDOWEVENT_HIDDEN);
+        EXPECT_FALSE(engine.Render());
+        engine.Shutdown();
+    }
+}
+
+/// The rasteriser painting a window's own pixels repaints only what changed, and a resize, which
+/// gives the window new pixels, is painted whole at the new size.
+TEST(RedrawWindowTest, ARasterWindowPaintsTheChangedRegionAndFollowsAResize) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     EngineConfig c;
     c.backend = RenderBackend::Window;
+    c.painter = WindowPainter::Raster;
     c.width = 180;
     c.height = 320;
     Engine& engine = Engine::Get();
     ASSERT_TRUE(engine.Init(c));
-    Node* box = engine.scene().AddRoot("UI")->AddChild("box");
+    ASSERT_TRUE(engine.renderer()->rasterWindow());
+    Node* canvas = engine.scene().AddRoot("UI")->AddChild("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* bg = canvas->AddChild("bg");
+    bg->anchorMin = {0, 0};
+    bg->anchorMax = {1, 1};
+    bg->AddComponent<Image>()->color = Color::Hex("#102030");
+    Node* box = canvas->AddChild("box");
     box->sizeDelta = {100, 100};
-    box->AddComponent<Image>();
+    box->AddComponent<Image>()->color = Color::Hex("#00FF00");
     ASSERT_TRUE(engine.Render());
-    auto send = [&](Uint8 event) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = event;
-        SDL_PushEvent(&e);
-        engine.PollEvents();
-    };
-    send(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_FALSE(engine.windowVisible());
-    box->anchoredPosition.x += 20;
-    EXPECT_FALSE(engine.Render()) << "nothing is drawn into a minimised window";
-    send(SDL_WINDOWEVENT_RESTORED);
-    EXPECT_TRUE(engine.windowVisible());
-    EXPECT_TRUE(engine.Render());
-    send(SDL_WINDOWEVENT_EXPOSED);
-    EXPECT_TRUE(engine.Render()) << "an exposed window is painted even though nothing changed";
-    EXPECT_FALSE(engine.Render());
-    send(SDL_WINDOWEVENT_HIDDEN);
-    EXPECT_FALSE(engine.Render());
+    const SdlRenderer::Stats& stats = engine.renderer()->stats();
+    EXPECT_EQ(stats.regionPixels, 180L * 320);
+    box->anchoredPosition.x += 40;
+    ASSERT_TRUE(engine.Render());
+    EXPECT_GT(stats.regionPixels, 0);
+    EXPECT_LT(stats.regionPixels, 180L * 320 / 4) << "only where the box was and is now";
+    engine.SetWindowSize(360, 640);
+    engine.PollEvents();
+    ASSERT_TRUE(engine.Render());
+    EXPECT_EQ(stats.regionPixels, 360L * 640) << "the new pixels are painted whole";
+    std::string file = testing::TempDir() + "qv_raster_window_" + std::to_string(::getpid()) + ".png";
+    ASSERT_TRUE(engine.SaveScreenshot(file));
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 360);
+    EXPECT_EQ(shot->h, 640);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    const Uint32* px = static_cast<const Uint32*>(argb->pixels);
+    const int pitch = argb->pitch / 4;
+    EXPECT_EQ(px[320 * pitch + 180 + 40] & 0xFFFFFFu, 0x00FF00u) << "the moved box at the new size";
+    EXPECT_EQ(px[5 * pitch + 5] & 0xFFFFFFu, 0x102030u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(shot);
+    std::remove(file.c_str());
     engine.Shutdown();
 }
 

@@ -85,10 +85,19 @@ void RenderTest::SetUpScene() {
     BuildBackground();
 }
 
-/// The same pictures from both drawing paths: the rasteriser (offscreen) and SDL's renderer (window).
-class RenderBackendTest : public RenderTest, public ::testing::WithParamInterface<RenderBackend> {
+/// A way of drawing: offscreen, or a window painted by SDL's renderer or by the rasteriser.
+struct Way {
+    RenderBackend backend;
+    WindowPainter painter;
+    const char* name;
+};
+
+/// The same pictures from every drawing path: the rasteriser (offscreen, or into a window's pixels)
+/// and SDL's renderer (window).
+class RenderBackendTest : public RenderTest, public ::testing::WithParamInterface<Way> {
   protected:
-    RenderBackend Backend() const override { return GetParam(); }
+    RenderBackend Backend() const override { return GetParam().backend; }
+    WindowPainter Painter() const override { return GetParam().painter; }
 };
 
 constexpr Rgb kBg{0x10, 0x20, 0x30}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
@@ -96,6 +105,7 @@ constexpr Rgb kBg{0x10, 0x20, 0x30}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{2
 }  // namespace
 
 TEST_P(RenderBackendTest, DrawsSpritesTintsAndMasks) {
+    if (Painter() == WindowPainter::Raster) ASSERT_TRUE(engine().renderer()->rasterWindow());
     Sprite(canvas, "Images/Test/red", {-200, 400}, {100, 100});               // centre (160, 1040)
     Node* frame = Sprite(canvas, "Images/Test/frame", {0, 400}, {200, 100});  // centre (360, 1040)
     frame->image()->type = Image::Type::Sliced;  // 8 px borders at 2 px per unit: 4 units
@@ -182,10 +192,10 @@ TEST_P(RenderBackendTest, TextUsesAFaceThatHasItsGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderBackendTest,
-                         ::testing::Values(RenderBackend::Offscreen, RenderBackend::Window),
-                         [](const auto& info) {
-                             return info.param == RenderBackend::Window ? "Window" : "Offscreen";
-                         });
+                         ::testing::Values(Way{RenderBackend::Offscreen, WindowPainter::Auto, "Offscreen"},
+                                           Way{RenderBackend::Window, WindowPainter::Sdl, "Window"},
+                                           Way{RenderBackend::Window, WindowPainter::Raster, "RasterWindow"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A showcase of what the renderer draws, written to build/engine_demo.png for people to look at.
 TEST_F(RenderTest, DemoShowcase) {

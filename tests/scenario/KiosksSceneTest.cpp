@@ -8,6 +8,7 @@
 #include "game/GVar.h"
 #include "game/UserInfo.h"
 #include "heroes/NPC.h"
+#include "market/EventMng.h"
 #include "market/InfoCenter.h"
 #include "market/KioskView.h"
 #include "market/Kiosks.h"
@@ -254,6 +255,9 @@ TEST_F(KiosksSceneTest, TheEntrancePageShowsTheTicketAndOpensTrophiesAndLands) {
     Node* page = Find("Main/Canvas/MenuArea/InfoCenter/Pages/PageEntrance");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Find("Ticket/Price")->text()->text(), TextLocalization::GetFormatText(UserInfo::Instance()->GetTicketPrice(), 2));
+    // A new save holds five passes; this one has spent them all.
+    EventMng::Instance->CSaveData.nFreePass = 0;
+    Frame();
     EXPECT_EQ(page->Find("FreePass/Count")->text()->text(), "0 / 5");
     Tap("Main/Canvas/MenuArea/InfoCenter/Pages/PageEntrance/FreePass");
     EXPECT_EQ(page->Find("FreePass/Count")->text()->text(), "0 / 5") << "no pass, nothing happens";

@@ -99,7 +99,10 @@ protected:
             Step(0.6f);
         }
     }
+    /// Leaves the game as a player does (the app loses focus) and starts it again on the same store.
     void Restart() {
+        game->OnFocus(false);
+        store.EndFrame();
         Engine::Get().scene().ClearNow();
         UserInfo::ResetInstance();
         UserInfo::Instance()->SetStore(&store);
@@ -262,8 +265,12 @@ TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
         Json row = Dump()["upgrades"][static_cast<std::size_t>(k)];
         // Rows below the list's window are reached by scrolling it, as a finger does.
         for (int tries = 0; tries < 4 && row["buyPath"].is_null(); ++tries) {
-            DragBy("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport/Content/Row" + std::to_string(k - 1) + "/Icon", 150);
+            DragBy("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport/Content/Row" + std::to_string(k - 1) + "/Icon", -150);
             row = Dump()["upgrades"][static_cast<std::size_t>(k)];
+            { Node* ic = Find("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport/Content/Row" + std::to_string(k - 1) + "/Icon"); Rect r = ic->WorldRect();
+              Node* top = Engine::Get().input().RaycastTop({r.x + r.w / 2, r.y + r.h / 2});
+              Rect v = Find("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport")->WorldRect();
+              fprintf(stderr, "DBG k=%d content y=%f icon %f %f %f %f view %f %f %f %f top=%s\n", k, kiosk()->CPageUpgrade->rtfContent->anchoredPosition.y, r.x,r.y,r.w,r.h, v.x,v.y,v.w,v.h, top ? top->Path().c_str() : "none"); }
         }
         ASSERT_TRUE(row["buyPath"].is_string()) << k;
         EXPECT_EQ(row["price"], std::to_string(prices[k])) << k;
@@ -300,6 +307,12 @@ TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {
     store.EndFrame();
 
     Restart();
+    const Json fresh = Dump();
+    EXPECT_NEAR(fresh["sale"][1]["product"]["cool"].get<double>(), 5.0, 0.05) << "a reload starts a full cooldown";
+    // Back on the kiosk's upgrade page, where the first run left it.
+    Tap("Main/Canvas/Map/Arrows/Next");
+    Step(1.0f);
+    Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Upgrade");
     Json after = Dump();
     for (const char* member : {"open", "baseLv", "quickSlotLv", "productOpenLv", "freeProducts", "upgrades"})
         EXPECT_EQ(after[member], before[member]) << member;
@@ -314,7 +327,6 @@ TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {
         }
     }
     EXPECT_EQ(after["sale"][1]["product"]["productId"], 41);
-    EXPECT_NEAR(after["sale"][1]["product"]["cool"].get<double>(), 5.0, 0.05) << "a reload starts a full cooldown";
     EXPECT_EQ(after["recipes"][0]["price"], "253");
 }
 

@@ -28,7 +28,8 @@ using namespace qv;
 
 namespace {
 constexpr std::int64_t kMinute = 60 * Clock::kTicksPerSecond;
-const std::int64_t kAway = Clock::TicksFromDate({2024, 5, 1, 12, 0, 0});
+// The fixture's market starts at this time.
+const std::int64_t kAway = *Clock::ParseIso("2024-01-01T09:00:00");
 // Kiosk 1 open with two products on sale: 173 and 30 gold, a tenth of each a minute, 20 gold a minute.
 constexpr const char* kKiosk = R"({"bOpen":true,"nCurrTier":0})";
 constexpr const char* kShelves =
@@ -40,15 +41,6 @@ constexpr int kPerMinute = 20;
 
 class StorageYardSceneTest : public test::SceneFixture {
 protected:
-    void SetUp() override {
-        clock = std::make_shared<FakeClock>(kAway);
-        Clock::Set(clock);
-        SceneFixture::SetUp();
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        Clock::Set(nullptr);
-    }
     StorageYardMng* yard() { return game->CStorageYardMng; }
     PopupOfflineEarn* popup() { return game->CPopupMng ? game->CPopupMng->popupOffline : nullptr; }
     BigInt Gold() { return UserInfo::Instance()->ulGold(); }
@@ -96,8 +88,6 @@ protected:
     void ExpectAllFieldsBound() {
         for (const std::string& line : logLines) EXPECT_EQ(line.find("missing field"), std::string::npos) << line;
     }
-
-    std::shared_ptr<FakeClock> clock;
 };
 
 TEST_F(StorageYardSceneTest, ComingBackPaysTwiceTheShownAmountAndTheBonusOnceMore) {
@@ -122,6 +112,10 @@ TEST_F(StorageYardSceneTest, ComingBackPaysTwiceTheShownAmountAndTheBonusOnceMor
     EXPECT_FALSE(entry["buttons"].contains("BonusAlt"));
     BigInt shown = Gold();
     Tap(entry["buttons"]["Bonus"].get<std::string>());
+    EXPECT_EQ(Gold() - shown, BigInt(2000));
+    // A second tap while the window shrinks away pays no second bonus.
+    ASSERT_NE(popup(), nullptr);
+    popup()->ADSOnClick();
     EXPECT_EQ(Gold() - shown, BigInt(2000));
     Step(0.6f);
     EXPECT_EQ(popup(), nullptr);
@@ -202,17 +196,23 @@ TEST_F(StorageYardSceneTest, ARestartSettlesNothingAndFocusSettlesOncePerStay) {
 }
 
 TEST_F(StorageYardSceneTest, WhileRecordsAreReplacedTheYardWritesNothing) {
-    std::string stored = *store.GetString(GVar::StorageSaveFile);
+    game->OnFocus(false);
+    auto stored = store.GetString(GVar::StorageSaveFile);
+    ASSERT_TRUE(stored.has_value());
     UserInfo::Instance()->isLoading = true;
     clock->SetTicks(kAway + 5 * kMinute);
     game->OnFocus(false);
     Step(1.0f);
-    EXPECT_EQ(*store.GetString(GVar::StorageSaveFile), stored);
+    EXPECT_EQ(store.GetString(GVar::StorageSaveFile), stored);
 }
 
 TEST_F(StorageYardSceneTest, TheYardRefillsABoxAFrameAndStoresEveryThirtyFirst) {
-    // The first start used up the new yard's boxes (its time was never stored).
+    // Three hours away empty a yard of 60 boxes; nothing is on sale, so nothing is paid.
+    SeedYard(kAway, 60);
+    clock->SetTicks(kAway + 180 * kMinute);
+    Restart();
     ASSERT_EQ(yard()->nStorageCnt(), 0);
+    EXPECT_EQ(popup(), nullptr);
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(yard()->nStorageCnt(), 30);
     EXPECT_EQ(Record(GVar::StorageSaveFile)["nStorageCnt"], 0);

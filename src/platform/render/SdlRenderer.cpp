@@ -6,7 +6,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -72,6 +74,50 @@ SDL_Surface* HalfSurface(SDL_Surface* s) {
     return d;
 }
 
+/// SDL's accelerated renderer for the window, or its software one; `software` tells which.
+SDL_Renderer* NewRenderer(SDL_Window* w, bool vsync, bool& software) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
+    software = false;
+    if (!r) {
+        Log::Warn(std::string("no accelerated renderer (") + SDL_GetError() + "), using the software one");
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        software = true;
+    }
+    if (!r) {
+        Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software = true;
+    return r;
+}
+
+#if defined(_WIN32)
+#define QV_GL_CALL __stdcall
+#else
+#define QV_GL_CALL
+#endif
+
+/// True when the renderer draws with an OpenGL that has no graphics chip behind it (Mesa's
+/// llvmpipe under a virtual X server, a remote desktop, a VM).
+bool CpuOpenGl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current once it is created.
+    using GetString = const unsigned char*(QV_GL_CALL*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* raw = getString(kGlRenderer);
+    if (!raw) return false;
+    std::string name(reinterpret_cast<const char*>(raw));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "software rasterizer", "swiftshader", "gdi generic"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s, bool linear) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     if (t && linear) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -83,33 +129,50 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s, bool linear) {
 // --- creation -----------------------------------------------------------------------------------------
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title, int width, int height,
-                                                       bool vsync) {
+                                                       bool vsync, WindowPainter painter) {
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                      height, SDL_WINDOW_RESIZABLE);
     if (!w) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
-    bool software = false;
-    if (!r) {
-        Log::Warn(std::string("no accelerated renderer (") + SDL_GetError() + "), using the software one");
-        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-        software = true;
-    }
-    if (!r) {
-        Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
-        SDL_DestroyWindow(w);
-        return nullptr;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software = true;
     auto out = std::unique_ptr<SdlRenderer>(new SdlRenderer());
     out->window_ = w;
-    out->renderer_ = r;
-    out->software_ = software;
+    if (painter == WindowPainter::Raster && out->UseWindowPixels()) return Register(std::move(out));
+    out->renderer_ = NewRenderer(w, vsync, out->software_);
+    if (!out->renderer_) return nullptr;  // the destructor closes the window
+    // An OpenGL that rasterises on the CPU repaints through a kept texture, copies all of it to the
+    // window and presents all of it every frame; our rasteriser paints and presents only what changed.
+    if (painter == WindowPainter::Auto && !out->software_ && CpuOpenGl(out->renderer_)) {
+        SDL_DestroyRenderer(out->renderer_);
+        out->renderer_ = nullptr;
+        if (!out->UseWindowPixels()) out->renderer_ = NewRenderer(w, vsync, out->software_);
+        if (!out->soft_ && !out->renderer_) return nullptr;
+    }
     return Register(std::move(out));
+}
+
+bool SdlRenderer::UseWindowPixels() {
+    // Left to itself SDL would hand out the window's pixels through a texture of a renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    // The rasteriser writes 0xAARRGGBB words; a window of another layout keeps SDL's renderer.
+    if (!s || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000u || s->format->Gmask != 0xFF00u ||
+        s->format->Bmask != 0xFFu || s->pitch % 4 != 0) {
+        Log::Warn(std::string("the window offers no 32-bit pixels (") + (s ? SDL_GetPixelFormatName(s->format->format) : SDL_GetError()) +
+                  "), SDL's renderer paints it");
+        return false;
+    }
+    surface_ = s;
+    soft_ = true;
+    software_ = true;
+    return true;
+}
+
+SDL_Surface* SdlRenderer::WindowPixels() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) Log::Once("render:window-pixels", std::string("the window has no pixels to paint: ") + SDL_GetError());
+    return s;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Register(std::unique_ptr<SdlRenderer> out) {
@@ -140,7 +203,7 @@ SdlRenderer::~SdlRenderer() {
     }
     // Destroying the renderer frees every texture made with it.
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && !window_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     Resources::ReleaseTextures();
 }
@@ -181,7 +244,22 @@ void SdlRenderer::WindowSize(int& width, int& height) const {
 }
 
 void SdlRenderer::Present() {
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (!soft_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    if (!presentWhole_)
+        for (const PixelRect& r : presentRects_)
+            if (r.x1 > r.x0 && r.y1 > r.y0) rects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    if (presentWhole_ || rects.empty()) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    presentRects_.clear();
+    presentWhole_ = false;
 }
 
 bool SdlRenderer::SavePng(const std::filesystem::path& file) {
@@ -967,6 +1045,13 @@ void SdlRenderer::DrawNode(Node* n, const Affine& parentM, Vec2 parentSize, Vec2
 
 bool SdlRenderer::Draw(Scene& scene, bool force) {
     stats_ = {};
+    if (soft_ && window_) {
+        // The window's pixels are made again after a resize, with nothing in them.
+        SDL_Surface* pixels = WindowPixels();
+        if (!pixels) return false;
+        if (pixels != surface_) invalid_ = true;
+        surface_ = pixels;
+    }
     if (soft_) {
         outW_ = surface_->w;
         outH_ = surface_->h;
@@ -1028,6 +1113,8 @@ bool SdlRenderer::Draw(Scene& scene, bool force) {
         }
         for (const PixelRect& r : region) stats_.regionPixels += r.area();
         if (whole) stats_.regionPixels = static_cast<long>(outW_) * outH_;
+        if (whole || invalid_) presentWhole_ = true;
+        presentRects_.insert(presentRects_.end(), region.begin(), region.end());
         invalid_ = false;
         lastW_ = outW_;
         lastH_ = outH_;

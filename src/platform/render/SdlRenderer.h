@@ -23,11 +23,14 @@ class Node;
 struct TextureData;
 struct Sprite;
 
+enum class WindowPainter;  // Engine.h
+
 class SdlRenderer {
   public:
-    /// A resizable window with an accelerated renderer, or a software one when that fails.
+    /// A resizable window painted by SDL's renderer (accelerated, software fallback) or by the
+    /// rasteriser, as `painter` asks.
     static std::unique_ptr<SdlRenderer> CreateWindow(const std::string& title, int width, int height,
-                                                     bool vsync);
+                                                     bool vsync, WindowPainter painter);
     /// A software renderer drawing into a surface of that size.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height);
     ~SdlRenderer();
@@ -48,6 +51,8 @@ class SdlRenderer {
     /// The window (or surface) size in window coordinates.
     void WindowSize(int& width, int& height) const;
     bool software() const { return software_; }
+    /// True when the window is painted by the rasteriser into its own pixels.
+    bool rasterWindow() const { return window_ && soft_; }
 
     /// Frees the textures of a text's cache if they belong to the live renderer.
     static void ReleaseTextCache(Text::Cache& cache);
@@ -129,6 +134,11 @@ class SdlRenderer {
     /// The window backend paints into a texture that keeps the picture between frames, so that a
     /// change repaints only its region; false when the renderer cannot do that.
     bool BindCanvasTexture();
+    /// Switches a window to the rasteriser painting its own pixels; false (nothing changed) when
+    /// the window offers no 32-bit pixels.
+    bool UseWindowPixels();
+    /// The window's pixels, fetched again after a resize; null (logged once) when there are none.
+    SDL_Surface* WindowPixels();
     void PaintQuad(const DrawCmd& d);
     void PaintRadial(const DrawCmd& d);
     static Tex TextTex(void* p, bool soft, int w, int h);
@@ -142,7 +152,7 @@ class SdlRenderer {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  ///< offscreen: owned; raster window: the window's, not owned
     bool software_ = false;
     bool soft_ = false;  ///< drawing with SoftRaster into surface_ (offscreen)
     SoftRaster raster_;
@@ -156,6 +166,9 @@ class SdlRenderer {
     bool canvasFailed_ = false;
     int lastW_ = -1, lastH_ = -1;
     bool invalid_ = true;
+    /// The raster window shows only the pixels painted since the last present (none: all of them).
+    std::vector<PixelRect> presentRects_;
+    bool presentWhole_ = true;
     Stats stats_;
 };
 
