@@ -1,6 +1,7 @@
-// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 offscreen render, changed or not.
+// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 render, offscreen or in a window, changed or not.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/Engine.h"
@@ -94,10 +95,11 @@ void BuildBusyScene() {
     }
 }
 
-void Setup(RenderBackend backend) {
+void Setup(RenderBackend backend, WindowPainter painter = WindowPainter::Auto) {
     Log::SetVerbose(false);
     EngineConfig c;
     c.backend = backend;
+    c.painter = painter;
     c.resources = QV_DEFAULT_RESOURCES;
     Engine::Get().Init(c);
     BuildBusyScene();
@@ -166,3 +168,26 @@ static void BM_RenderOneNodeChanged(benchmark::State& state) {
     Engine::Get().Shutdown();
 }
 BENCHMARK(BM_RenderOneNodeChanged)->Unit(benchmark::kMicrosecond);
+
+// One product icon moved in a window, shown on it: SDL's renderer repaints its kept texture, copies
+// it all to the window and presents it all; the rasteriser paints and shows only the changed pixels.
+// Argument: 0 SDL's renderer, 1 the rasteriser. Runs on SDL's dummy video driver unless one is set.
+static void BM_RenderOneNodeChangedWindow(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Setup(RenderBackend::Window, state.range(0) ? WindowPainter::Raster : WindowPainter::Sdl);
+    if (!Engine::Get().renderer()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    Engine::Get().Render();
+    Node* icon = Engine::Get().scene().Find("UI/Canvas/grid/icon");
+    float step = 1;
+    for (auto _ : state) {
+        icon->anchoredPosition.x += step;
+        step = -step;
+        Engine::Get().Render();
+    }
+    RenderCounters(state);
+    Engine::Get().Shutdown();
+}
+BENCHMARK(BM_RenderOneNodeChangedWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

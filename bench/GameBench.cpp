@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "BenchMarket.h"
 #include "game/GVar.h"
 #include "game/GameMain.h"
 #include "game/StartUp.h"
@@ -24,33 +25,8 @@ extern char** environ;
 namespace {
 namespace fs = std::filesystem;
 
-fs::path TempDir(const char* name) {
-    fs::path dir = fs::temp_directory_path() / (std::string("qv-bench-") + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-// The market scene running in this process, as the host starts it.
-struct Market {
-    explicit Market(qv::RenderBackend backend) : dir(TempDir("market")) {
-        qv::Log::SetVerbose(false);
-        qv::SaveStore::Main().Open(dir);
-        qv::EngineConfig config;
-        config.backend = backend;
-        config.resources = QV_DEFAULT_RESOURCES;
-        qv::Engine::Get().Init(config);
-        qv::RunStartUpSteps();
-        qv::GameMain::CreateScene();
-    }
-    ~Market() {
-        qv::Engine::Get().scene().ClearNow();
-        qv::Engine::Get().Shutdown();
-        qv::SaveStore::Main().Close();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-};
+using qvbench::Market;
+using qvbench::TempDir;
 
 void LoadGame() {
     auto* gvar = qv::GVar::Instance();

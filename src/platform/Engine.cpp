@@ -160,6 +160,8 @@ void Engine::Frame(float dt) {
 void Engine::UpdateComponents(float dt) {
     size_t n = updatables_.size();
     for (size_t i = 0; i < n; ++i) {
+        // Most behaviours sit on hidden popups: a byte per slot spares a visit to each of their nodes.
+        if (!updatableLive_[i]) continue;
         Component* c = updatables_[i];
         if (!c || !c->enabled_) continue;
         Node* node = c->node_;
@@ -233,12 +235,24 @@ void Engine::SetWindowSize(int width, int height) {
 void Engine::RegisterUpdate(Component* c) {
     c->updateSlot_ = static_cast<int>(updatables_.size());
     updatables_.push_back(c);
+    updatableLive_.push_back(0);
+    RefreshUpdateLive(c);
+}
+
+void Engine::RefreshUpdateLive(Component* c) {
+    if (c->updateSlot_ < 0 || c->updateSlot_ >= static_cast<int>(updatables_.size()) ||
+        updatables_[static_cast<size_t>(c->updateSlot_)] != c)
+        return;
+    const Node* node = c->node_;
+    updatableLive_[static_cast<size_t>(c->updateSlot_)] =
+        c->enabled_ && node && node->activeInHierarchy() && !node->destroyed();
 }
 
 void Engine::UnregisterUpdate(Component* c) {
     if (c->updateSlot_ >= 0 && c->updateSlot_ < static_cast<int>(updatables_.size()) &&
         updatables_[static_cast<size_t>(c->updateSlot_)] == c) {
         updatables_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+        updatableLive_[static_cast<size_t>(c->updateSlot_)] = 0;
         updatablesDirty_ = true;
     }
     c->updateSlot_ = -1;
@@ -273,9 +287,11 @@ void Engine::Compact() {
             Component* c = updatables_[r];
             if (!c) continue;
             c->updateSlot_ = static_cast<int>(w);
+            updatableLive_[w] = updatableLive_[r];
             updatables_[w++] = c;
         }
         updatables_.resize(w);
+        updatableLive_.resize(w);
         updatablesDirty_ = false;
     }
     if (animatorsDirty_) {

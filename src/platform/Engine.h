@@ -98,6 +98,8 @@ class Engine {
     // --- registries used by the scene's pieces ---------------------------------------------------
     void RegisterUpdate(Component* c);
     void UnregisterUpdate(Component* c);
+    /// Re-reads whether a registered component is due its Update (enabled, node active, not destroyed).
+    void RefreshUpdateLive(Component* c);
     void RegisterCanvas(Canvas* c);
     void UnregisterCanvas(Canvas* c);
     void RegisterAnimator(Animator* a);
@@ -133,6 +135,7 @@ class Engine {
     TweenManager tweens_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::vector<Component*> updatables_;
+    std::vector<unsigned char> updatableLive_;  ///< per slot: enabled on an active, live node
     bool updatablesDirty_ = false;
     std::vector<Canvas*> canvases_;
     std::vector<Animator*> animators_;

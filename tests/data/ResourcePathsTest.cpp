@@ -15,7 +15,8 @@ TEST(ResourcePaths, EveryLiteralPathInTheCodeExists) {
     const fs::path root = QV_DEFAULT_RESOURCES;
     const fs::path src = root.parent_path() / "src";
     // A whole path in quotes; prefixes that the code completes ("Prefab/Popup/") end in '/' and are skipped.
-    static const std::regex literal(R"re("((?:Data|Images|Sprite|Sounds|Fonts|Prefab|Anim)/[A-Za-z0-9_/]*[A-Za-z0-9_])")re");
+    // A literal that the code completes with '+' ("Images/BG/sky_" + land) is a prefix: some resource must start with it.
+    static const std::regex literal(R"re("((?:Data|Images|Sprite|Sounds|Fonts|Prefab|Anim)/[A-Za-z0-9_/]*[A-Za-z0-9_])"(\s*\+)?)re");
     // Optional on purpose: without the tutorial's template a first start plays on without it, and
     // without the flying box's template no box is announced.
     const std::set<std::string> optional{"Prefab/Tutorial", "Prefab/Flybox"};
@@ -34,8 +35,15 @@ TEST(ResourcePaths, EveryLiteralPathInTheCodeExists) {
             std::string top = path.substr(0, path.find('/'));
             const char* exts[] = {".json", ".png", ".wav", ".ttf"};
             bool found = false;
-            for (const char* e : exts) found = found || fs::exists(root / (path + e));
-            if (top == "Sprite") found = found || fs::exists(root / (path + ".json"));
+            if ((*it)[2].matched) {
+                const fs::path dir = (root / path).parent_path();
+                const std::string stem = fs::path(path).filename().string();
+                if (fs::is_directory(dir))
+                    for (const auto& f : fs::directory_iterator(dir)) found = found || f.path().filename().string().rfind(stem, 0) == 0;
+            } else {
+                for (const char* e : exts) found = found || fs::exists(root / (path + e));
+                if (top == "Sprite") found = found || fs::exists(root / (path + ".json"));
+            }
             ++checked;
             if (!found && !optional.count(path)) missing.insert(path + "  (" + entry.path().filename().string() + ")");
         }

@@ -105,7 +105,9 @@ constexpr Rgb kBg{0x10, 0x20, 0x30}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{2
 }  // namespace
 
 TEST_P(RenderBackendTest, DrawsSpritesTintsAndMasks) {
-    if (Painter() == WindowPainter::Raster) ASSERT_TRUE(engine().renderer()->rasterWindow());
+    if (Painter() == WindowPainter::Raster) {
+        ASSERT_TRUE(engine().renderer()->rasterWindow());
+    }
     Sprite(canvas, "Images/Test/red", {-200, 400}, {100, 100});               // centre (160, 1040)
     Node* frame = Sprite(canvas, "Images/Test/frame", {0, 400}, {200, 100});  // centre (360, 1040)
     frame->image()->type = Image::Type::Sliced;  // 8 px borders at 2 px per unit: 4 units

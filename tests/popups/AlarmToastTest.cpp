@@ -11,6 +11,7 @@
 #include "platform/scene/Text.h"
 #include "popups/AlarmMessage.h"
 #include "popups/AlarmNode.h"
+#include "popups/FlyBox.h"
 #include "popups/PopupTestSupport.h"
 #include "popups/Toast.h"
 #include "presentation/TextLocalization.h"
@@ -121,16 +122,32 @@ TEST_F(AlarmTest, FocusRegainedWelcomesAgain) {
     EXPECT_EQ(alarms->alarmNodes[0]->textMsg->text(), TextLocalization::GetLocalText("Alarm_Welcome"));
 }
 
-TEST_F(AlarmTest, NoBoxIsAnnouncedWhileNoBoxCanFly) {
-    // The countdowns run and restart on time, but without the flying box nothing is announced.
-    ASSERT_FALSE(Resources::Exists("Prefab/Flybox", ".json"));
-    Step(60.1f);
+TEST_F(AlarmTest, EachGiftBoxLaunchIsAnnounced) {
+    // The gold box flies first at 60 s and the normal boxes at 120 s, each launch with its own icon.
+    auto boxes = [](Node* container) {
+        int n = 0;
+        for (const auto& child : container->children()) n += child->GetComponent<FlyBox>() && !child->destroyed();
+        return n;
+    };
+    auto expectLaunch = [&](AlarmMessage::IconType icon, Node* container) {
+        ASSERT_EQ(alarms->alarmNodes.size(), 1u);
+        EXPECT_EQ(alarms->alarmNodes[0]->textMsg->text(), TextLocalization::GetLocalText("Alarm_Fly_Box"));
+        EXPECT_EQ(alarms->alarmNodes[0]->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(icon)]);
+        EXPECT_EQ(boxes(container), 1) << "normal boxes follow each other 0.5 s apart";
+    };
+    Step(59.9f);
     EXPECT_TRUE(alarms->alarmNodes.empty());
-    EXPECT_NEAR(game->freeGiftTime[0], 180.0f, 0.1f);
-    Step(60.0f);
+    EXPECT_EQ(boxes(game->tfFreeGift[0]), 0);
+    Step(0.2f);
+    expectLaunch(AlarmMessage::IconType::GiftSpecial, game->tfFreeGift[0]);
+    EXPECT_NEAR(game->freeGiftTime[0], 180.0f, 0.2f);
+    Step(59.8f);
+    ASSERT_EQ(game->tfFreeGift[0]->childCount(), 0) << "the gold box and its trail have gone";
     EXPECT_TRUE(alarms->alarmNodes.empty());
-    EXPECT_NEAR(game->freeGiftTime[0], 120.0f, 0.1f);
-    EXPECT_NEAR(game->freeGiftTime[1], 180.0f, 0.1f);
+    Step(0.2f);
+    expectLaunch(AlarmMessage::IconType::GiftNormal, game->tfFreeGift[1]);
+    EXPECT_NEAR(game->freeGiftTime[1], 180.0f, 0.2f);
+    EXPECT_NEAR(game->freeGiftTime[0], 120.0f, 0.2f);
 }
 
 class ToastTest : public test::PopupScene {

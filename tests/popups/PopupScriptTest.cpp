@@ -31,8 +31,9 @@ TEST(PopupScriptTest, BackKeyOpensOptionsAndATapOnItsCloseButtonClosesThem) {
           << "dump " << (dir / "closed.json").string() << "\n"
           << "quit\n";
     }
+    // A new save last claimed its daily reward on a 1 January, so on that day no reward popup covers the market.
     std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + QV_GAME_BINARY +
-                      " --headless --quiet --seed 1 --data-dir " + (dir / "data").string() + " --script " +
+                      " --headless --quiet --seed 1 --clock 2024-01-01T09:00:00 --data-dir " + (dir / "data").string() + " --script " +
                       script.string() + " > " + (dir / "log.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "log.txt");
     auto open = ReadJson(dir / "open.json");

@@ -15,6 +15,7 @@
 #include "market/PageUpgrade.h"
 #include "market/Product.h"
 #include "platform/Json.h"
+#include "platform/scene/Text.h"
 #include "popups/PopupManager.h"
 #include "support/SceneFixture.h"
 
@@ -69,7 +70,8 @@ protected:
         in.InjectPointer(Input::Phase::Ended, q);
         Frame();
     }
-    /// A finger that drags the node at `path` by `dy` layout units (a list scroll).
+    /// A finger that slowly drags the node at `path` by `dy` layout units (a list scroll that
+    /// barely coasts on after the release; a quick flick would carry the list to its end).
     void DragBy(const std::string& path, float dy) {
         Node* a = Find(path);
         ASSERT_NE(a, nullptr) << path;
@@ -78,8 +80,9 @@ protected:
         Input& in = Engine::Get().input();
         in.InjectPointer(Input::Phase::Began, p);
         Frame();
-        for (int i = 1; i <= 6; ++i) {
-            in.InjectPointer(Input::Phase::Moved, p + Vec2{0, dy * static_cast<float>(i) / 6});
+        constexpr int kFrames = 60;
+        for (int i = 1; i <= kFrames; ++i) {
+            in.InjectPointer(Input::Phase::Moved, p + Vec2{0, dy * static_cast<float>(i) / kFrames});
             Frame();
         }
         in.InjectPointer(Input::Phase::Ended, p + Vec2{0, dy});
@@ -137,6 +140,25 @@ TEST_F(ShelvesSceneTest, QuickSlotPriceRisesAnEighthEachTime) {
     EXPECT_EQ(Keys(shelfRecord["aCProduct"][1]),
               (std::vector<std::string>{"bOpen", "eGiftType", "eStockType", "nSaleIdx", "nInvenIdx", "nProductID"}));
     EXPECT_EQ(shelfRecord["aCProduct"][1], Json::parse(R"({"bOpen":true,"eGiftType":3,"eStockType":1,"nSaleIdx":0,"nInvenIdx":1,"nProductID":41})"));
+}
+
+TEST_F(ShelvesSceneTest, ABargainSaleHalvesTheShownQuickPriceWithoutRaisingIt) {
+    OpenFirstKiosk();
+    Tap(std::string(kShelf) + "Quick");
+    Text* shown = Find(std::string(kShelf) + "Quick/Price")->text();
+    ASSERT_EQ(shown->text(), "225");
+    const std::string purchase = *store.GetString(GVar::KioskPurchaseKey(1));
+    ListItemProduct::SetBargainSaleActive(true);
+    game->SetBargainSale();
+    EXPECT_EQ(shown->text(), "112");
+    EXPECT_EQ(Dump()["recipes"][0]["price"], "112");
+    ListItemProduct::SetBargainSaleActive(false);
+    game->SetBargainSale();
+    EXPECT_EQ(shown->text(), "225") << "starting and ending a sale leaves the recipe's price where it was";
+    EXPECT_EQ(*store.GetString(GVar::KioskPurchaseKey(1)), purchase);
+    BigInt gold = Gold();
+    Tap(std::string(kShelf) + "Quick");
+    EXPECT_EQ(Gold(), gold - BigInt(225));
 }
 
 TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
@@ -265,12 +287,8 @@ TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
         Json row = Dump()["upgrades"][static_cast<std::size_t>(k)];
         // Rows below the list's window are reached by scrolling it, as a finger does.
         for (int tries = 0; tries < 4 && row["buyPath"].is_null(); ++tries) {
-            DragBy("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport/Content/Row" + std::to_string(k - 1) + "/Icon", -150);
+            DragBy("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport", 120);
             row = Dump()["upgrades"][static_cast<std::size_t>(k)];
-            { Node* ic = Find("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport/Content/Row" + std::to_string(k - 1) + "/Icon"); Rect r = ic->WorldRect();
-              Node* top = Engine::Get().input().RaycastTop({r.x + r.w / 2, r.y + r.h / 2});
-              Rect v = Find("Main/Canvas/MenuArea/Kiosk1/Pages/PageUpgrade/Scroll/Viewport")->WorldRect();
-              fprintf(stderr, "DBG k=%d content y=%f icon %f %f %f %f view %f %f %f %f top=%s\n", k, kiosk()->CPageUpgrade->rtfContent->anchoredPosition.y, r.x,r.y,r.w,r.h, v.x,v.y,v.w,v.h, top ? top->Path().c_str() : "none"); }
         }
         ASSERT_TRUE(row["buyPath"].is_string()) << k;
         EXPECT_EQ(row["price"], std::to_string(prices[k])) << k;

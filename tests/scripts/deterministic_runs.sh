@@ -4,8 +4,13 @@ set -euo pipefail
 GAME="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+# On 24 December a new save's daily reward is due: the player takes it and closes its popup first.
 cat > "$WORK/script.txt" <<SCRIPT
 wait 3
+tap Popup/Canvas/PopupDailyReward/GetReward/Panel/BtnGet
+wait 0.5
+tap Popup/Canvas/PopupDailyReward/Window/Close
+wait 0.5
 key escape
 wait 0.5
 tap Popup/Canvas/PopupOption/Window/Close

@@ -25,6 +25,7 @@ def answer(game, timeout=120):
 
 
 def send(game, command):
+    game.sent = getattr(game, "sent", 0) + 1
     game.stdin.write(command + "\n")
     game.stdin.flush()
     return answer(game)
@@ -61,8 +62,15 @@ def finish(game, code):
     assert game.wait(timeout=60) == code, "exit code %s, not %s" % (game.returncode, code)
 
 
-# The main path: look, open the options, close them by a path read from the dump, then a wrong command.
+# The main path: look, take the daily reward that is due on a new save's first day, open the
+# options, close them by a path read from the dump, then a wrong command.
 game = start("play")
+daily = dump(game, "daily")["popups"]
+assert [p["name"] for p in daily] == ["PopupDailyReward"], daily
+ok(game, "tap " + daily[0]["buttons"]["BtnGet"])
+ok(game, "wait 0.5")  # the window is still popping in under the panel
+ok(game, "tap " + daily[0]["buttons"]["Close"])
+ok(game, "wait 0.6")
 first = dump(game, "first")
 assert first["popups"] == [], first["popups"]
 ok(game, "wait 2")
@@ -82,7 +90,7 @@ assert dump(game, "tapped")["frame"] - before == 2
 ok(game, "wait 0.6")
 assert dump(game, "closed")["popups"] == [], "the options popup did not close"
 line = send(game, "bogus 3")
-assert line == "stdin:12: unknown command 'bogus' in 'bogus 3'\n", line
+assert line == "stdin:%d: unknown command 'bogus' in 'bogus 3'\n" % game.sent, line
 finish(game, 2)
 
 # A missing node is an error answer too; the end of input ends the run like quit.

@@ -299,6 +299,12 @@ const AnimController* LoadController(std::string_view path) {
                 c->transitions.push_back(std::move(t));
             }
         }
+        // An animator checks every frame only what can leave its state, not the whole list.
+        c->transitionsFrom.assign(c->states.size(), {});
+        for (size_t s = 0; s < c->states.size(); ++s)
+            for (size_t t = 0; t < c->transitions.size(); ++t)
+                if (c->transitions[t].from < 0 || c->transitions[t].from == static_cast<int>(s))
+                    c->transitionsFrom[s].push_back(static_cast<int>(t));
     } else if (j) {
         Log::Warn("animator controller " + key + " is not a JSON object");
     }

@@ -76,6 +76,8 @@ struct AnimController {
     std::vector<Param> params;
     std::vector<State> states;
     std::vector<Transition> transitions;
+    /// Per state, the transitions that can leave it (its own and the any-state ones), in file order.
+    std::vector<std::vector<int>> transitionsFrom;
     std::vector<Layer> layers;
 
     int StateIndex(std::string_view name) const;

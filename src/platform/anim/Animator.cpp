@@ -2,6 +2,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -51,6 +52,10 @@ bool Animator::Load(std::string_view controllerPath) {
         spriteKey_.assign(n, -1);
         local_.resize(n);
         world_.resize(n);
+        turnOf_.assign(n, 0);
+        turnCos_.assign(n, 1);
+        turnSin_.assign(n, 0);
+        turnKnown_.assign(n, 0);
         for (int idx : rig->drawOrder) {
             const RigPart& rp = rig->parts[static_cast<size_t>(idx)];
             Node* p = node()->AddChild(rp.name);
@@ -275,9 +280,13 @@ void Animator::Advance(float dt) {
     unsigned serial = serial_;
     FireEvents(from, time_);
     if (!ctrl_ || serial != serial_) return;  // an event handler changed the state or the controller
-    for (size_t i = 0; i < ctrl_->transitions.size(); ++i) {
-        if (!Check(static_cast<int>(i))) continue;
-        const auto& t = ctrl_->transitions[i];
+    if (static_cast<size_t>(state_) >= ctrl_->transitionsFrom.size()) {
+        Sample();
+        return;
+    }
+    for (int i : ctrl_->transitionsFrom[static_cast<size_t>(state_)]) {
+        if (!Check(i)) continue;
+        const auto& t = ctrl_->transitions[static_cast<size_t>(i)];
         if (t.trigger >= 0) triggers_[static_cast<size_t>(t.trigger)] = 0;
         Enter(t.to, 0);
         return;
@@ -307,8 +316,18 @@ void Animator::Sample() {
             world_[i] = lp;
         } else {
             const Pose& pp = world_[static_cast<size_t>(parent)];
-            float r = pp.rot * kDegToRad;
-            float cs = std::cos(r), sn = std::sin(r);
+            // Parts are posed parents first, so the parent's turn is worked out once for all its children.
+            size_t pi = static_cast<size_t>(parent);
+            // Compared bit for bit, so that -0 and NaN turns get their own sine as before.
+            std::uint32_t turn = std::bit_cast<std::uint32_t>(pp.rot);
+            if (turnOf_[pi] != turn || !turnKnown_[pi]) {
+                float r = pp.rot * kDegToRad;
+                turnOf_[pi] = turn;
+                turnCos_[pi] = std::cos(r);
+                turnSin_[pi] = std::sin(r);
+                turnKnown_[pi] = 1;
+            }
+            float cs = turnCos_[pi], sn = turnSin_[pi];
             float x = lp.x * pp.sx, y = lp.y * pp.sy;
             world_[i] = {pp.x + cs * x - sn * y, pp.y + sn * x + cs * y, pp.rot + lp.rot,
                          pp.sx * lp.sx,          pp.sy * lp.sy,          lp.alpha};

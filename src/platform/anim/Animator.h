@@ -1,5 +1,6 @@
 // Animator: plays a controller's states on a cut-out rig, evaluates transitions and forwards clip events.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,10 @@ class Animator : public Component {
         float x, y, rot, sx, sy, alpha;
     };
     std::vector<Pose> local_, world_;
+    // The cosine and sine of each parent part's last turn: most frames a part turns as it did before.
+    std::vector<std::uint32_t> turnOf_;
+    std::vector<float> turnCos_, turnSin_;
+    std::vector<char> turnKnown_;
     int slot_ = -1;
 };
 

@@ -146,7 +146,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title,
     if (painter == WindowPainter::Auto && !out->software_ && CpuOpenGl(out->renderer_)) {
         SDL_DestroyRenderer(out->renderer_);
         out->renderer_ = nullptr;
-        if (!out->UseWindowPixels()) out->renderer_ = NewRenderer(w, vsync, out->software_);
+        if (out->UseWindowPixels()) {
+            Log::Info("the window's OpenGL rasterises on the CPU: our rasteriser paints the window");
+        } else {
+            out->renderer_ = NewRenderer(w, vsync, out->software_);
+        }
         if (!out->soft_ && !out->renderer_) return nullptr;
     }
     return Register(std::move(out));

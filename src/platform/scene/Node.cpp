@@ -17,6 +17,7 @@ Component::~Component() {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (updateSlot_ >= 0) Engine::Get().RefreshUpdateLive(this);
     if (!node_ || !node_->activeInHierarchy()) return;
     // Disabling one component is not hiding its node: its routines go on, as in a game engine.
     if (enabled) {
@@ -53,6 +54,7 @@ void Node::RefreshActive(bool parentActive) {
     bool now = parentActive && active_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    RefreshUpdateLive();
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -261,8 +263,14 @@ void Node::Destroy() {
     Engine::Get().QueueDestroy(this);
 }
 
+void Node::RefreshUpdateLive() {
+    for (const auto& c : components_)
+        if (c->updateSlot_ >= 0) Engine::Get().RefreshUpdateLive(c.get());
+}
+
 void Node::MarkDestroyed() {
     destroyed_ = true;
+    RefreshUpdateLive();
     for (auto& ch : children_) ch->MarkDestroyed();
 }
 

@@ -178,6 +178,8 @@ class Node {
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     void MarkDestroyed();
+    /// Tells the frame loop which of this node's components are due their Update now.
+    void RefreshUpdateLive();
     void CallOnDestroy();
     std::unique_ptr<Node> DetachFromParent();
 

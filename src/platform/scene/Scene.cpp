@@ -34,6 +34,9 @@ void Scene::Clear() {
 }
 
 void Scene::ClearNow() {
+    // Every behaviour hears OnDestroy while the whole tree still stands, as a deferred destroy
+    // gives it: managers that clear their instance pointers there must not outlive the scene.
+    for (size_t i = roots_.size(); i-- > 0;) roots_[i]->CallOnDestroy();
     // Free the last root first so that later layers (popups) go before the ones they refer to.
     while (!roots_.empty()) {
         std::unique_ptr<Node> r = std::move(roots_.back());

@@ -26,7 +26,7 @@ class Scene {
     /// Destroys every root at the end of the frame (scene change). Roots added afterwards are not
     /// affected, and Root() already skips the old ones.
     void Clear();
-    /// Frees everything at once (shutdown, tests); never call it from inside a frame.
+    /// Frees everything at once (shutdown, tests), OnDestroy first; never call it from inside a frame.
     void ClearNow();
     const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
 

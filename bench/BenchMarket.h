@@ -1,0 +1,98 @@
+// The market scene running in a benchmark's process, started as the host starts it, and ways to fill it.
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/GameMain.h"
+#include "game/StartUp.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroMng.h"
+#include "market/Kiosks.h"
+#include "market/PageProduct.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SaveStore.h"
+#include "platform/scene/Node.h"
+
+namespace qvbench {
+
+/// An empty folder of this process under the temporary folder.
+inline std::filesystem::path TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("qv-bench-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+/// The market scene with a fresh save store of its own; torn down with the object.
+struct Market {
+    explicit Market(qv::RenderBackend backend = qv::RenderBackend::None, const std::string& name = "market")
+        : dir(TempDir(name)) {
+        qv::Log::SetVerbose(false);
+        qv::SaveStore::Main().Open(dir);
+        qv::EngineConfig config;
+        config.backend = backend;
+        config.resources = QV_DEFAULT_RESOURCES;
+        qv::Engine::Get().Init(config);
+        qv::RunStartUpSteps();
+        game = qv::GameMain::CreateScene();
+    }
+    ~Market() {
+        qv::Engine::Get().scene().ClearNow();
+        qv::Engine::Get().Shutdown();
+        qv::SaveStore::Main().Close();
+        std::filesystem::remove_all(dir);
+    }
+    Market(const Market&) = delete;
+    Market& operator=(const Market&) = delete;
+
+    /// One fixed frame step and its commit, as the headless host runs it.
+    void Frame() {
+        qv::Engine::Get().Frame(1.0f / 60);
+        qv::SaveStore::Main().EndFrame();
+    }
+
+    /// Opens all six kiosks and puts one product of each on sale, then runs a frame.
+    void OpenKiosksWithOneOnSale() {
+        qv::Random::Seed(11);
+        for (std::size_t i = 0; i < game->aCKiosks.size(); ++i) {
+            game->OpenKiosk();
+            qv::Kiosks* k = game->aCKiosks[i];
+            if (!k || !k->CPageProduct || k->aCProductData.empty()) continue;
+            k->bOpen(true);
+            qv::PageProduct* shelf = k->CPageProduct;
+            if (shelf->PurchaseProduct(*k->aCProductData[0], true)) {
+                shelf->CSelectedProduct = shelf->aCInven[0];
+                shelf->SelectedProductToSale(k->node()->Find("Pages/PageProduct/Sale/0"));
+                shelf->CSelectedProduct = nullptr;
+            }
+        }
+        Frame();
+    }
+
+    /// Spawns heroes until `n` are on the street (with `inDungeonToo`, until the market holds `n` in all),
+    /// spread along it; arrivals stay held back.
+    void FillStreet(std::size_t n, bool inDungeonToo = false) {
+        qv::HeroMng* mng = game->CHeroMng;
+        if (!mng) return;
+        auto outside = [mng, inDungeonToo] {
+            std::size_t count = 0;
+            for (qv::Hero* h : mng->heroes()) count += inDungeonToo || h->eState != qv::Hero::State::DUNGEON;
+            return count;
+        };
+        while (outside() < n) {
+            qv::Hero* h = mng->SpawnHero();
+            if (!h) break;
+            h->v3AnchoredPos({qv::Random::Range(0.0f, mng->v2DungeonPos.x - 50), h->v3AnchoredPos().y});
+        }
+        mng->fSpawnTime = 1e9f;
+    }
+
+    std::filesystem::path dir;
+    qv::GameMain* game = nullptr;
+};
+
+}  // namespace qvbench
