@@ -9,6 +9,7 @@
 #include "game/TableData.h"
 #include "game/UserInfo.h"
 #include "market/BaseMenu.h"
+#include "market/ListRows.h"
 #include "market/ListItemProduct.h"
 #include "market/PageProduct.h"
 #include "platform/Log.h"
@@ -23,24 +24,11 @@
 namespace qv {
 
 namespace {
-// The list's top margin, the gap between rows and the extra room below them (layout units).
-constexpr float kListTop = 40;
-constexpr float kListGap = 10;
-constexpr float kListPad = 50;
 // The two top levels are only reached by merging.
 constexpr std::size_t kMergeOnlyLevels = 2;
 // Free products are this many levels below the base level.
 constexpr std::int32_t kFreeLevelGap = 8;
 }  // namespace
-
-bool PagePurchase::InView(const Node* button) const {
-    // A button scrolled out of the list's window cannot be hit: the dump lists it without a path.
-    const Node* viewport = rtfContent ? rtfContent->parent() : nullptr;
-    if (!button || !viewport) return button != nullptr;
-    Rect b = button->WorldRect(), v = viewport->WorldRect();
-    float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    return cx >= v.x && cx <= v.x + v.w && cy >= v.y && cy <= v.y + v.h;
-}
 
 PagePurchase* PagePurchase::AttachTo(Node* parent) {
     Node* n = InstantiateLocalized(kTemplate, parent);
@@ -99,10 +87,10 @@ void PagePurchase::Create(BaseMenu* menu) {
         if (h == 0) h = row->node()->height();
         row->Create(menu, static_cast<std::int32_t>(k), *menu->aCProductData[k], CSaveData.fScalePrice[k]);
         row->node()->name = "Row" + std::to_string(k);
-        row->node()->anchoredPosition = {0, -kListTop - static_cast<float>(k) * (h + kListGap)};
+        row->node()->anchoredPosition = listrows::RowPosition(static_cast<int>(k), h);
         aCListItemProduct.push_back(row);
     }
-    if (rtfContent) rtfContent->SetSize({rtfContent->width(), kListPad + static_cast<float>(aCListItemProduct.size()) * (h + kListGap)});
+    if (rtfContent) rtfContent->SetSize({rtfContent->width(), listrows::ContentHeight(aCListItemProduct.size(), h)});
 }
 
 void PagePurchase::SetList(std::int32_t nBaseLevel) {
@@ -187,7 +175,7 @@ void PagePurchase::Describe(Json& kiosk) const {
                         {"state", row->StateName()},
                         {"price", bigint::ToDecimal(row->GetPrice(false))},
                         {"gemPrice", d ? 2 * d->LV : 0},
-                        {"buyPath", InView(row->btnBuy ? row->btnBuy->node() : nullptr) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}});
+                        {"buyPath", listrows::InView(row->btnBuy ? row->btnBuy->node() : nullptr, rtfContent) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}});
     }
     kiosk["recipes"] = std::move(rows);
 }

@@ -60,8 +60,6 @@ public:
     static std::int32_t RowState(std::int32_t k, std::int32_t nBaseLevel);
 
 private:
-    /// Whether a row's button lies inside the list's visible window.
-    bool InView(const Node* button) const;
     SaveStore& store() const;
 };
 

@@ -8,6 +8,7 @@
 #include "game/TableData.h"
 #include "game/UserInfo.h"
 #include "market/BaseMenu.h"
+#include "market/ListRows.h"
 #include "market/ListItemUpgrade.h"
 #include "platform/Log.h"
 #include "platform/RecordIO.h"
@@ -19,21 +20,6 @@
 #include "presentation/LocalizedTemplate.h"
 
 namespace qv {
-
-namespace {
-constexpr float kListTop = 40;
-constexpr float kListGap = 10;
-constexpr float kListPad = 50;
-}  // namespace
-
-bool PageUpgrade::InView(const Node* button) const {
-    // A button scrolled out of the list's window cannot be hit: the dump lists it without a path.
-    const Node* viewport = rtfContent ? rtfContent->parent() : nullptr;
-    if (!button || !viewport) return button != nullptr;
-    Rect b = button->WorldRect(), v = viewport->WorldRect();
-    float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    return cx >= v.x && cx <= v.x + v.w && cy >= v.y && cy <= v.y + v.h;
-}
 
 PageUpgrade* PageUpgrade::AttachTo(Node* parent) {
     Node* n = InstantiateLocalized(kTemplate, parent);
@@ -98,10 +84,10 @@ void PageUpgrade::Create(BaseMenu* menu) {
         auto ku = static_cast<std::size_t>(k);
         row->Create(this, k, (*aCUpgradeDatas)[ku], CSaveData.nUpgradeLv[ku], CSaveData.nUpgraeValue[ku]);
         row->node()->name = "Row" + std::to_string(k);
-        row->node()->anchoredPosition = {0, -kListTop - static_cast<float>(k) * (h + kListGap)};
+        row->node()->anchoredPosition = listrows::RowPosition(static_cast<int>(k), h);
         aCListItem[ku] = row;
     }
-    if (rtfContent) rtfContent->SetSize({rtfContent->width(), kListPad + kRows * (h + kListGap)});
+    if (rtfContent) rtfContent->SetSize({rtfContent->width(), listrows::ContentHeight(kRows, h)});
 }
 
 void PageUpgrade::Upgrade(ListItemUpgrade* row, std::int32_t nIdx) {
@@ -148,7 +134,7 @@ void PageUpgrade::Describe(Json& kiosk) const {
                         {"value", CSaveData.nUpgraeValue[k]},
                         {"max", row->isMax()},
                         {"price", bigint::ToDecimal(GetPrice(row->nIdx))},
-                        {"buyPath", InView(row->btnBuy ? row->btnBuy->node() : nullptr) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}});
+                        {"buyPath", listrows::InView(row->btnBuy ? row->btnBuy->node() : nullptr, rtfContent) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}});
     }
     kiosk["upgrades"] = std::move(rows);
 }

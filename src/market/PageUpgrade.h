@@ -58,8 +58,6 @@ public:
     static BigInt UpgradePrice(const BigInt& buyPrice, const BigInt& firstSellPrice, float inflation, std::int32_t lv);
 
 private:
-    /// Whether a row's button lies inside the list's visible window.
-    bool InView(const Node* button) const;
     SaveStore& store() const;
 };
 

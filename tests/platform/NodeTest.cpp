@@ -28,7 +28,11 @@ struct Probe : Behaviour {
     }
 };
 
-class NodeTest : public test::EngineTest {};
+class NodeTest : public test::EngineTest {
+protected:
+    /// The probes' journal outlives the scene, which the fixture's teardown frees.
+    std::vector<std::string> j;
+};
 
 }  // namespace
 
@@ -64,7 +68,6 @@ TEST_F(NodeTest, SiblingOrderMovesNodes) {
 }
 
 TEST_F(NodeTest, ActivityPropagatesToComponentsAndGatesUpdate) {
-    std::vector<std::string> j;
     Node* p = MakeCanvas();
     Node* child = p->AddChild("child");
     auto* probe = child->AddComponent<Probe>(&j, "c");
@@ -90,8 +93,47 @@ TEST_F(NodeTest, ActivityPropagatesToComponentsAndGatesUpdate) {
     EXPECT_EQ(probe->updates, 2);
 }
 
+TEST_F(NodeTest, UpdateFollowsEveryWayOfShowingAndHiding) {
+    Node* p = MakeCanvas();
+    Node* hidden = p->AddChild("hidden");
+    hidden->SetActive(false);
+    auto* shower = p->AddChild("shower")->AddComponent<Probe>(&j, "shower");
+    Node* later = p->AddChild("later");
+    later->SetActive(false);
+    auto* lateProbe = later->AddComponent<Probe>(&j, "late");
+    shower->onUpdate = [&] { later->SetActive(true); };
+    Frames(1);
+    EXPECT_EQ(lateProbe->updates, 1) << "shown by an earlier Update: updated in the same frame";
+    shower->onUpdate = nullptr;
+
+    // Built apart, then moved between a hidden and a shown parent.
+    auto loose = std::make_unique<Node>("loose");
+    auto* looseProbe = loose->AddComponent<Probe>(&j, "loose");
+    Node* moved = hidden->AdoptChild(std::move(loose));
+    Frames(1);
+    EXPECT_EQ(looseProbe->updates, 0);
+    moved->SetParent(p);
+    Frames(1);
+    EXPECT_EQ(looseProbe->updates, 1);
+
+    looseProbe->SetEnabled(false);
+    moved->SetActive(false);
+    moved->SetActive(true);
+    Frames(1);
+    looseProbe->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(looseProbe->updates, 2) << "shown while disabled, then enabled: updated again";
+    hidden->SetActive(true);
+    auto* added = hidden->AddComponent<Probe>(&j, "added");
+    int lastFrameUpdates = 0;  // the probe itself is gone after the frame
+    looseProbe->onUpdate = [&] { ++lastFrameUpdates; };
+    moved->Destroy();
+    Frames(1);
+    EXPECT_EQ(added->updates, 1);
+    EXPECT_EQ(lastFrameUpdates, 0) << "destroyed: no Update in its last frame";
+}
+
 TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
-    std::vector<std::string> j;
     Node* p = MakeCanvas();
     Node* victim = p->AddChild("victim");
     victim->AddChild("inner")->AddComponent<Probe>(&j, "inner");
@@ -116,6 +158,31 @@ TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
         j, (std::vector<std::string>{"inner:disable", "inner:destroy", "victim:disable", "victim:destroy"}));
     victim = nullptr;
     Frames(1);
+}
+
+TEST_F(NodeTest, ClearNowTellsEveryBehaviourWhileTheTreeStands) {
+    // Managers forget their instance in OnDestroy; a scene freed at once must not skip it.
+    Node* ui = MakeCanvas();
+    Node* popup = MakeCanvas("Popup");
+    ui->AddChild("a")->AddComponent<Probe>(&j, "ui");
+    popup->AddChild("b")->AddComponent<Probe>(&j, "popup");
+    popup->AddChild("hidden")->AddComponent<Probe>(&j, "hidden")->node()->SetActive(false);
+    bool treeStood = false;
+    struct Witness : Probe {
+        using Probe::Probe;
+        bool* stood = nullptr;
+        void OnDestroy() override {
+            Probe::OnDestroy();
+            *stood = Engine::Get().scene().Find("UI/Canvas/a") != nullptr;
+        }
+    };
+    popup->AddChild("witness")->AddComponent<Witness>(&j, "witness")->stood = &treeStood;
+    j.clear();
+    scene().ClearNow();
+    EXPECT_TRUE(scene().roots().empty());
+    EXPECT_TRUE(treeStood) << "the layer below the popups was still there";
+    EXPECT_EQ(j, (std::vector<std::string>{"popup:disable", "popup:destroy", "hidden:destroy", "witness:disable",
+                                           "witness:destroy", "ui:disable", "ui:destroy"}));
 }
 
 TEST_F(NodeTest, SceneClearSkipsOldRootsAtOnce) {

@@ -52,10 +52,11 @@ protected:
         Step(10.5f);  // the welcome alarm of the start leaves
     }
     UserInfo& user() { return *UserInfo::Instance(); }
-    std::filesystem::path Take(const std::string& what) {
+    /// `minColours`: the screens are busy pictures; the studio logo is a mark in two tones on a plain ground.
+    std::filesystem::path Take(const std::string& what, int minColours = 20) {
         std::filesystem::path png = ShotDir() / (what + "_" + lang + ".png");
         EXPECT_TRUE(Shot(png.string())) << png;
-        EXPECT_GT(Colours(png), 20) << png << " looks blank";
+        EXPECT_GT(Colours(png), minColours) << png << " looks blank";
         return png;
     }
     /// Restarts the market through the title in land `land`.
@@ -130,7 +131,7 @@ TEST_P(ProgressRenderTest, TitleLoadingBarOnARestartAndTheMarketInLandsThreeAndS
 TEST_P(ProgressRenderTest, TitleAtLaunch) {
     SceneLoader::Switch(SceneLoader::kLogoScene);
     Step(1.0f);
-    Take("logo");
+    Take("logo", 4);
     Step(2.6f);
     Take("title_launch");
 }

@@ -103,7 +103,8 @@ TEST_F(RewardsSceneTest, GiftBoxesFlyAtTheirTimesAndPayOncePerTap) {
     Json record = Json::parse(*store.GetString(GVar::UserSaveFile));
     for (const auto& c : record["nFeedCnt"]) stored += c.get<int>();
     EXPECT_EQ(stored, 9) << "the box's feed is saved at once: " << record.dump();
-    for (const auto& [name, path] : Dump()["controls"].items())
+    const Json after = Dump();
+    for (const auto& [name, path] : after["controls"].items())
         if (name.starts_with("flybox")) EXPECT_NE(Find(path.get<std::string>()), Find(first)) << "an opened box takes no tap";
 }
 

@@ -21,7 +21,8 @@ for key, value in rows.items():
         int(value)
     elif key != "Quorvandell_Intro":
         json.loads(value)
-bad = [k for k in rows if k.endswith(".unreadable")]
+# A record that could not be read is kept aside as "<key>.unreadable-N".
+bad = [k for k in rows if ".unreadable-" in k]
 if bad:
     sys.exit(f"unreadable records: {bad}")
 PY

@@ -2,8 +2,9 @@
 """A program that plays the game through its automation window (standard library only).
 
 It starts the game with `--script -`, sends one command at a time, waits for each answer line,
-reads dumps and decides its next move: here it opens the options with the back key, finds the
-close button of the front-most popup in the dump and taps it.
+reads dumps and decides its next move: here it takes the daily reward if its popup greets the
+player, opens the options with the back key, finds the close button of the front-most popup in the
+dump and taps it.
 
     python3 tools/automation/drive.py [GAME_BINARY]
 """
@@ -59,11 +60,22 @@ def main():
         state = game.dump()
         print(f"gold {state['gold']} ({state['goldLabel']}), {len(state['popups'])} popup(s) open")
 
+        # On a day when the daily reward is due its popup greets the player: take it and close it.
+        for popup in reversed(state["popups"]):
+            if popup["name"] != "PopupDailyReward":
+                continue
+            if popup.get("getReward"):
+                game.do("tap " + popup["buttons"]["BtnGet"])
+            game.do("tap " + popup["buttons"]["Close"])
+            game.do("wait 0.5")
+            state = game.dump()
+            print(f"took the daily reward: {len(state['popups'])} popup(s) open")
+
         game.do("key escape")
         game.do("wait 0.5")
         state = game.dump()
-        if not state["popups"]:
-            raise RuntimeError("the back key opened no popup")
+        if not state["popups"] or state["popups"][-1]["name"] != "PopupOption":
+            raise RuntimeError("the back key did not open the options")
         front = state["popups"][-1]
         print(f"front popup {front['name']}: texts {front['texts']}, buttons {sorted(front['buttons'])}")
 

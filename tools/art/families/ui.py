@@ -241,7 +241,8 @@ def studio_logo():
     for i, (x, c) in enumerate(((cx - 36, "#000"), (cx + 36, "#000"))):
         d.add('<circle cx="%s" cy="78" r="14" fill="%s"/>' % (f(x), "#000000"))
     d.add(curve("M%s 104 q36 28 72 0" % f(cx - 36), "#000000", 10))
-    d.add(text(cx, 222, "QUORVANDELL WORKS", 30, "#ffffff", spacing=2))
+    # 26 px keeps the spaced-out word mark inside the 400-unit picture.
+    d.add(text(cx, 222, "QUORVANDELL WORKS", 26, "#ffffff", spacing=2))
     return d
 
 
