@@ -1,39 +1,16 @@
 // Benchmark of a busy market frame's shelf work: six open kiosks with full shelves and every cooldown running.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "game/GVar.h"
-#include "game/GameMain.h"
-#include "game/StartUp.h"
+#include "BenchMarket.h"
 #include "game/TableData.h"
-#include "game/UserInfo.h"
-#include "market/Kiosks.h"
 #include "market/Merchandise.h"
-#include "market/PageProduct.h"
 #include "market/Product.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SaveStore.h"
 
 namespace {
-namespace fs = std::filesystem;
-
 // Every kiosk open, every upgrade at its top so all 15 inventory and 6 sale slots are usable,
 // the inventories full and every sale slot cooling down.
-struct BusyMarket {
-    BusyMarket() : dir(fs::temp_directory_path() / ("qv-bench-shelves-" + std::to_string(::getpid()))) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        qv::Log::SetVerbose(false);
-        qv::SaveStore::Main().Open(dir);
-        qv::EngineConfig config;
-        config.backend = qv::RenderBackend::None;
-        config.resources = QV_DEFAULT_RESOURCES;
-        qv::Engine::Get().Init(config);
-        qv::RunStartUpSteps();
-        game = qv::GameMain::CreateScene();
+struct BusyMarket : qvbench::Market {
+    BusyMarket() : Market(qv::RenderBackend::None, "shelves") {
         for (qv::Kiosks* kiosk : game->aCKiosks) {
             if (!kiosk || !kiosk->CPageProduct) continue;
             kiosk->bOpen(true);
@@ -55,24 +32,13 @@ struct BusyMarket {
         }
         game->ChangeKiosksMenu(1);
     }
-    ~BusyMarket() {
-        qv::Engine::Get().scene().ClearNow();
-        qv::Engine::Get().Shutdown();
-        qv::SaveStore::Main().Close();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-    qv::GameMain* game = nullptr;
 };
 }  // namespace
 
 /// One frame update of the market with six busy kiosks (the shelves' part of the 0.5 ms bar).
 static void BM_MarketFrameSixBusyKiosks(benchmark::State& state) {
     BusyMarket market;
-    for (auto _ : state) {
-        qv::Engine::Get().Frame(1.0f / 60.0f);
-        qv::SaveStore::Main().EndFrame();
-    }
+    for (auto _ : state) market.Frame();
 }
 BENCHMARK(BM_MarketFrameSixBusyKiosks)->Unit(benchmark::kMicrosecond);
 

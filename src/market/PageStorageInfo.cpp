@@ -7,6 +7,7 @@
 #include "game/UserInfo.h"
 #include "market/InfoCenterView.h"
 #include "market/ListItemLvUpgrade.h"
+#include "market/ListRows.h"
 #include "platform/Log.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/Image.h"
@@ -15,21 +16,6 @@
 #include "presentation/LocalizedTemplate.h"
 
 namespace qv {
-
-namespace {
-// The list's top margin, the gap between rows and the list's padding below the last one.
-constexpr float kListTop = 40;
-constexpr float kListGap = 10;
-constexpr float kListPad = 50;
-
-/// A button scrolled out of the list's window cannot be hit: the dump leaves it out.
-bool InView(const Node* button, const Node* viewport) {
-    if (!button || !viewport) return button != nullptr;
-    Rect b = button->WorldRect(), v = viewport->WorldRect();
-    float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    return cx >= v.x && cx <= v.x + v.w && cy >= v.y && cy <= v.y + v.h;
-}
-}  // namespace
 
 PageStorageInfo* PageStorageInfo::AttachTo(Node* parent) {
     Node* n = InstantiateLocalized(kTemplate, parent);
@@ -64,7 +50,7 @@ void PageStorageInfo::Create(InfoCenterView* view) {
         if (!row) break;
         if (h == 0) h = row->node()->height();
         row->node()->name = "Row" + std::to_string(data.ID);
-        row->node()->anchoredPosition = {0, -kListTop - static_cast<float>(k) * (h + kListGap)};
+        row->node()->anchoredPosition = listrows::RowPosition(k, h);
         row->UpdateMyGem = [this] { UpdateMyGem(); };
         row->UpdateVAT = [this] {
             if (CInfoCenterView) CInfoCenterView->UpdateVAT();
@@ -72,7 +58,7 @@ void PageStorageInfo::Create(InfoCenterView* view) {
         row->Create(this, data, *entry);
         aCListItem[static_cast<std::size_t>(k)] = row;
     }
-    if (rtfContent) rtfContent->SetSize({rtfContent->width(), kListPad + kRows * (h + kListGap)});
+    if (rtfContent) rtfContent->SetSize({rtfContent->width(), listrows::ContentHeight(static_cast<std::size_t>(kRows), h)});
 }
 
 void PageStorageInfo::SetActive(bool bActive) {
@@ -96,9 +82,8 @@ void PageStorageInfo::Update(float dt) {
 
 void PageStorageInfo::Describe(Json& controls) const {
     if (!node()->activeInHierarchy()) return;
-    const Node* viewport = rtfContent ? rtfContent->parent() : nullptr;
     for (const ListItemLvUpgrade* row : aCListItem)
-        if (row && row->CMyUpgrade && row->imgCostBtn && InView(row->imgCostBtn->node(), viewport))
+        if (row && row->CMyUpgrade && row->imgCostBtn && listrows::InView(row->imgCostBtn->node(), rtfContent))
             AddControl(controls, "lvUpgrade" + std::to_string(row->CMyUpgrade->nID), row->imgCostBtn->node());
 }
 

@@ -104,8 +104,11 @@ TEST_F(RewardsSceneTest, GiftBoxesFlyAtTheirTimesAndPayOncePerTap) {
     for (const auto& c : record["nFeedCnt"]) stored += c.get<int>();
     EXPECT_EQ(stored, 9) << "the box's feed is saved at once: " << record.dump();
     const Json after = Dump();
-    for (const auto& [name, path] : after["controls"].items())
-        if (name.starts_with("flybox")) EXPECT_NE(Find(path.get<std::string>()), Find(first)) << "an opened box takes no tap";
+    for (const auto& [name, path] : after["controls"].items()) {
+        if (name.starts_with("flybox")) {
+            EXPECT_NE(Find(path.get<std::string>()), Find(first)) << "an opened box takes no tap";
+        }
+    }
 }
 
 TEST_F(RewardsSceneTest, NewProductsAreAnnouncedOneAfterTheOtherAndTheBonusPaysOnce) {
