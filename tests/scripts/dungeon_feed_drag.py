@@ -1,5 +1,6 @@
 """Feeds an expedition the way a player does: a scripted drag from the requested feed's button onto the
-card, with pictures before, during and after ($QV_DUNGEON_SHOTS keeps them)."""
+card, with pictures before, during and after ($QV_DUNGEON_SHOTS keeps them). MODE "window" plays in a real
+window (under xvfb-run), where the game starts on the logo and the title."""
 import json
 import os
 import select
@@ -9,6 +10,7 @@ import sys
 import tempfile
 
 GAME = sys.argv[1]
+MODE = sys.argv[2] if len(sys.argv) > 2 else "headless"
 WORK = tempfile.mkdtemp(prefix="qv_feed_")
 SHOTS = os.environ.get("QV_DUNGEON_SHOTS") or WORK
 DATA = os.path.join(WORK, "data")
@@ -39,11 +41,19 @@ db.execute("UPDATE kv SET value=? WHERE key='Quorvandell_UserData'", (json.dumps
 db.commit()
 db.close()
 
-game = subprocess.Popen([GAME, "--headless", "--seed", "5", "--clock", "2026-12-24T09:00:00", "--data-dir", DATA,
-                         "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                        stderr=open(os.path.join(WORK, "err"), "w"), text=True, bufsize=1)
+args = [GAME, "--seed", "5", "--clock", "2026-12-24T09:00:00", "--data-dir", DATA, "--script", "-"]
+if MODE == "headless":
+    args.insert(1, "--headless")
+game = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                        stderr=open(os.path.join(WORK, "err"), "w"), text=True, bufsize=1,
+                        env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
 n = 0
 d = dump(game, "d%d" % n)
+for _ in range(30):  # a window shows the logo and the title first
+    if d.get("scene") == "MainScene" and "page" in d:
+        break
+    ok(game, "wait 1")
+    d = dump(game, "d%d" % n)
 while d["popups"]:
     buttons = d["popups"][-1]["buttons"]
     ok(game, "tap " + buttons.get("BtnGet", buttons.get("Ok", buttons.get("Close"))))
@@ -84,4 +94,4 @@ before[card["feed"]] -= 1
 assert counts == before, (counts, before)
 game.stdin.close()
 assert game.wait(timeout=60) == 0, "exit code %s" % game.returncode
-print("dungeon_feed_drag: fed", card["feed"], "pictures in", SHOTS)
+print("dungeon_feed_drag: fed", card["feed"], "(%s), pictures in" % MODE, SHOTS)
