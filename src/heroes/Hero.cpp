@@ -1070,9 +1070,13 @@ void Hero::ActFight(HandlerAtkHit callback, Vec2 monsterPos) {
     }
     Vec2 start = WorldPos() + Vec2{0.22f, 0.3f};
     Vec2 end = monsterPos + Vec2{-0.16f, 0.3f};
-    // The arrow lives under the hero: its path is kept in the hero's own layout space.
+    // The arrow lives under the hero: its path is kept in the hero's own layout space. The hand's offset
+    // is already in the hero's units; the way to the target is in its parent's, so a hero drawn smaller
+    // (an expedition card shows them at three quarters) needs it scaled back or the arrow falls short.
     v3BulletStartPos = HeroMng::WorldToLayout(start) - v3AnchoredPos();
-    v3BulletEndPos = HeroMng::WorldToLayout(end) - v3AnchoredPos();
+    Vec2 toTarget = HeroMng::WorldToLayout(end) - v3AnchoredPos();
+    Vec2 scale = node()->localScale;
+    v3BulletEndPos = {scale.x != 0 ? toTarget.x / scale.x : toTarget.x, scale.y != 0 ? toTarget.y / scale.y : toTarget.y};
     v3BulletPoint = {v3BulletStartPos.x + (v3BulletEndPos.x - v3BulletStartPos.x) * 0.5f,
                      v3BulletStartPos.y + 0.85f * HeroMng::kLayoutPerWorld};
     if (callback) CBHandlerAtkHit = std::move(callback);
