@@ -95,7 +95,10 @@ void ListItemProduct::SetDiscount(std::int32_t n) {
 }
 
 void ListItemProduct::SetBargainSale() {
-    if (eState == State::Open) ShowPrice();
+    if (eState != State::Open) return;
+    ShowPrice();
+    // The gold on hand has not changed, so the page would not re-check the button against the new price.
+    CheckPrice();
 }
 
 void ListItemProduct::SetOpen(bool bPremium) {

@@ -7,7 +7,10 @@
 #include "game/UserInfo.h"
 #include "heroes/HeroMng.h"
 #include "market/EventMng.h"
+#include "market/Kiosks.h"
 #include "market/ListItemProduct.h"
+#include "market/PagePurchase.h"
+#include "platform/scene/Button.h"
 #include "platform/Json.h"
 #include "platform/Random.h"
 #include "platform/scene/Describe.h"
@@ -170,6 +173,51 @@ TEST_F(PromotionSceneTest, TheBargainSaleHalvesOpenRecipesAndRestoresThemAcrossA
     EXPECT_TRUE(Record()["aCPromotion"].empty());
     Step(0.5f);
     EXPECT_NE(AlarmTexts().find(TextLocalization::GetLocalText("Alarm_Cheap_End")), std::string::npos) << AlarmTexts();
+}
+
+TEST_F(PromotionSceneTest, TheBargainSaleHalvesEveryOpenRecipeAndRestoresItExactly) {
+    Tap("Main/Canvas/Map/Arrows/Next");
+    Step(1.0f);
+    Tap("Main/Canvas/MenuArea/Kiosk1/NotYet/BtnOpen");
+    Step(1.0f);
+    Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Purchase");
+    PagePurchase* recipes = game->aCKiosks[0]->CPagePurchase;
+    ListItemProduct* first = recipes->aCListItemProduct[0];
+    // One purchase first: an odd price, so a halving that does not start from the full price shows.
+    UserInfo::Instance()->ulGold(first->GetPrice(false));
+    first->PurchaseOnClick();
+    struct Row {
+        ListItemProduct* item;
+        BigInt price;
+        std::string text;
+    };
+    std::vector<Row> open;
+    for (ListItemProduct* item : recipes->aCListItemProduct)
+        if (item->eState == ListItemProduct::State::Open) open.push_back({item, item->GetPrice(false), item->txtPurchasePrice->text()});
+    ASSERT_FALSE(open.empty());
+    ASSERT_NE(open[0].price % 2, 0) << open[0].price;
+    // Enough gold for the sale price only: the buy button follows the price both ways.
+    UserInfo::Instance()->ulGold(open[0].price / 2);
+    Frame();
+    EXPECT_FALSE(open[0].item->btnBuy->interactable);
+
+    // Started as its page button does, with the recipe list in view.
+    events()->SetPromotion(PromotionType::BargainSale);
+    Frame();
+    for (const Row& r : open) {
+        EXPECT_EQ(r.item->GetPrice(false), r.price / 2);
+        EXPECT_EQ(r.item->txtPurchasePrice->text(), TextLocalization::GetFormatText(r.price / 2, 2));
+    }
+    EXPECT_TRUE(open[0].item->btnBuy->interactable) << "affordable at half price";
+
+    Later(30 * 60);
+    ASSERT_FALSE(events()->IsRunning(PromotionType::BargainSale));
+    for (const Row& r : open) {
+        EXPECT_EQ(r.item->GetPrice(false), r.price);
+        EXPECT_EQ(r.item->txtPurchasePrice->text(), r.text);
+    }
+    EXPECT_FALSE(open[0].item->btnBuy->interactable) << "the full price is out of reach again";
+    EXPECT_EQ(UserInfo::Instance()->ulGold(), open[0].price / 2) << "nothing bought in between";
 }
 
 TEST_F(PromotionSceneTest, FreePassesAreSpentAndRecharged) {
