@@ -5,7 +5,7 @@
 # records gone, or the change applied; after the next start only the first or the last.
 set -euo pipefail
 GAME="$1"
-ROUNDS="${KILL_ROUNDS:-80}"   # rounds of each kind: moves and resignations
+ROUNDS="${KILL_ROUNDS:-100}"  # rounds of each kind: moves and resignations (200 kills)
 DIR="$(mktemp -d)"
 trap 'rm -rf "$DIR"' EXIT
 RANDOM=1313
