@@ -182,6 +182,7 @@ void BaseMenu::Describe(Json& kiosk) const {
     kiosk["menuPage"] = page < 0 ? Json(nullptr) : Json(kPageNames[page]);
     Json controls = Json::object();
     AddControl(controls, "open", btnOpenKiosk ? btnOpenKiosk->node() : nullptr);
+    AddControl(controls, "employees", node()->Find("BtnCostume"));
     Json tabs = Json::object();
     for (int i = 0; i < kPages; ++i) AddControl(tabs, kPageNames[i], tabButtons_[static_cast<std::size_t>(i)]);
     controls["tabs"] = tabs;

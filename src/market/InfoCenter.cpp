@@ -90,6 +90,7 @@ void InfoCenter::OnButtonCustume() {
 void InfoCenter::Describe(Json& controls) const {
     if (!node()->activeInHierarchy()) return;
     for (int i = 0; i < kPages; ++i) AddControl(controls, kTabControls[i], tabs_[static_cast<std::size_t>(i)]);
+    AddControl(controls, "employees", node()->Find("BtnCostume"));
     if (CPageEntrance) CPageEntrance->Describe(controls);
     if (CPageStorageInfo) CPageStorageInfo->Describe(controls);
     if (CPagePromotion) CPagePromotion->Describe(controls);
