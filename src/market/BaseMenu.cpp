@@ -1,6 +1,8 @@
 // The kiosk menu base: the record, the pages and their tabs, the tier rule, the offline share.
 #include "market/BaseMenu.h"
 
+#include <algorithm>
+
 #include "game/GVar.h"
 #include "game/GameMain.h"
 #include "game/TableData.h"
@@ -138,8 +140,12 @@ void BaseMenu::OpenScheduler(Product* product, float fTime) {
 
 Routine BaseMenu::OpenAfter(Product* product, float fTime) {
     co_await Wait(fTime);
-    // The product may have been merged, trashed or sold while the gift waited.
-    if (product && product->node() && !product->node()->destroyed()) product->OpenAnimaion();
+    // The gift may have been opened by a tap and merged, trashed or sold while it waited, and then it is
+    // freed: only a product the shelves still hold may be touched.
+    if (!product || !CPageProduct) co_return;
+    const auto& inven = CPageProduct->aCInven;
+    if (std::find(inven.begin(), inven.end(), product) == inven.end()) co_return;
+    if (!product->isOpen && product->node() && !product->node()->destroyed()) product->OpenAnimaion();
 }
 
 bool BaseMenu::SetBaseLevel(std::int32_t nLv) {
