@@ -8,6 +8,7 @@
 #include "game/TableData.h"
 #include "game/UserInfo.h"
 #include "market/KioskView.h"
+#include "market/MenuTabs.h"
 #include "market/PageProduct.h"
 #include "market/PagePurchase.h"
 #include "market/PageUpgrade.h"
@@ -100,12 +101,7 @@ void BaseMenu::SetPage(std::int32_t nIdx) {
     if (CPageProduct) CPageProduct->SetActive(false);
     for (Node* p : pages)
         if (p) p->SetActive(false);
-    for (int i = 0; i < kPages; ++i)
-        if (Animator* a = aniTabBtn[static_cast<std::size_t>(i)]) {
-            // A trigger left from an earlier page change would otherwise undo this one a frame later.
-            a->ResetTrigger(i == nIdx ? "Deselected" : "Selected");
-            a->SetTrigger(i == nIdx ? "Selected" : "Deselected");
-        }
+    menutabs::Select(aniTabBtn, nIdx);
     if (nIdx == 0 && CPageProduct) CPageProduct->SetActive(true);
     else if (nIdx >= 1 && nIdx < kPages && pages[static_cast<std::size_t>(nIdx)])
         pages[static_cast<std::size_t>(nIdx)]->SetActive(true);

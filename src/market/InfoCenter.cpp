@@ -2,9 +2,10 @@
 #include "market/InfoCenter.h"
 
 #include "market/InfoCenterView.h"
+#include "market/MenuTabs.h"
 #include "market/PageEntrance.h"
-#include "market/PageStorageInfo.h"
 #include "market/PagePromotion.h"
+#include "market/PageStorageInfo.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Describe.h"
@@ -64,12 +65,7 @@ void InfoCenter::SetPage(std::int32_t nIdx) {
     if (CPageEntrance) CPageEntrance->SetActive(false);
     for (Node* p : pages_)
         if (p) p->SetActive(false);
-    for (int i = 0; i < kPages; ++i)
-        if (Animator* a = aniTabBtn[static_cast<std::size_t>(i)]) {
-            // A trigger left from an earlier page change would otherwise undo this one a frame later.
-            a->ResetTrigger(i == nIdx ? "Deselected" : "Selected");
-            a->SetTrigger(i == nIdx ? "Selected" : "Deselected");
-        }
+    menutabs::Select(aniTabBtn, nIdx);
     if (nIdx == 0 && CPageEntrance) CPageEntrance->SetActive(true);
     else if (nIdx > 0 && nIdx < kPages && pages_[static_cast<std::size_t>(nIdx)])
         pages_[static_cast<std::size_t>(nIdx)]->SetActive(true);

@@ -5,6 +5,7 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
+#include "market/MenuTabs.h"
 #include "market/PageReview.h"
 #include "market/PageStatistics.h"
 #include "market/PageStorageYard.h"
@@ -111,12 +112,7 @@ void StorageYardMng::SetPage(std::int32_t nIdx) {
     if (CPageReview) CPageReview->SetActive(false);
     for (Node* p : pages_)
         if (p) p->SetActive(false);
-    for (int i = 0; i < kPages; ++i)
-        if (Animator* a = aniTabBtn[static_cast<std::size_t>(i)]) {
-            // A trigger left from an earlier tab change would otherwise undo this one a frame later.
-            a->ResetTrigger(i == nIdx ? "Deselected" : "Selected");
-            a->SetTrigger(i == nIdx ? "Selected" : "Deselected");
-        }
+    menutabs::Select(aniTabBtn, nIdx);
     if (nIdx == 0 && CPageStorage) CPageStorage->SetActive(true);
     else if (nIdx == 1 && CPageStatistics) CPageStatistics->SetActive(true);
     else if (nIdx == 2 && CPageReview) CPageReview->SetActive(true);

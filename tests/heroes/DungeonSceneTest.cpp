@@ -65,23 +65,6 @@ protected:
         }
         return card->eState == state;
     }
-    Vec2 Centre(Node* n) {
-        Rect r = n->WorldRect();
-        return {r.x + r.w / 2, r.y + r.h / 2};
-    }
-    /// A finger drag from `from` to `to` through the real input path.
-    void Drag(Node* from, Node* to) {
-        Input& input = Engine::Get().input();
-        input.InjectPointer(Input::Phase::Began, Centre(from));
-        Frame();
-        Vec2 a = Centre(from), b = Centre(to);
-        for (int i = 1; i <= 6; ++i) {
-            input.InjectPointer(Input::Phase::Moved, a + (b - a) * (static_cast<float>(i) / 6.0f));
-            Frame();
-        }
-        input.InjectPointer(Input::Phase::Ended, b);
-        Frame();
-    }
     std::string FrontPopup() const {
         const auto& stack = game->CPopupMng->CStoragePopup;
         return stack.empty() ? "" : stack.back()->node()->name;

@@ -62,20 +62,7 @@ protected:
         Json kiosk = Json::object();
         game->aCKiosks[0]->Describe(kiosk);
         std::string product = kiosk["inven"][0]["product"]["path"].get<std::string>();
-        Node* a = Find(product);
-        Node* b = Find(std::string(kShelf) + "Sale/0");
-        ASSERT_TRUE(a && b);
-        Rect ra = a->WorldRect(), rb = b->WorldRect();
-        Vec2 p{ra.x + ra.w / 2, ra.y + ra.h / 2}, q{rb.x + rb.w / 2, rb.y + rb.h / 2};
-        Input& in = Engine::Get().input();
-        in.InjectPointer(Input::Phase::Began, p);
-        Frame();
-        for (int i = 1; i <= 6; ++i) {
-            in.InjectPointer(Input::Phase::Moved, p + (q - p) * (static_cast<float>(i) / 6));
-            Frame();
-        }
-        in.InjectPointer(Input::Phase::Ended, q);
-        Frame();
+        Drag(product, std::string(kShelf) + "Sale/0");
         Step(5.2f);
         ASSERT_TRUE(game->aCKiosks[0]->OpenKiosks());
         // Back to the entrance, where heroes arrive.

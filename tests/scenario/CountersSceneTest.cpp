@@ -78,22 +78,6 @@ protected:
             Step(0.6f);
         }
     }
-    void Drag(const std::string& from, const std::string& to) {
-        Node* a = Find(from);
-        Node* b = Find(to);
-        ASSERT_TRUE(a && b) << from << " -> " << to;
-        Rect ra = a->WorldRect(), rb = b->WorldRect();
-        Vec2 p{ra.x + ra.w / 2, ra.y + ra.h / 2}, q{rb.x + rb.w / 2, rb.y + rb.h / 2};
-        Input& in = Engine::Get().input();
-        in.InjectPointer(Input::Phase::Began, p);
-        Frame();
-        for (int i = 1; i <= 6; ++i) {
-            in.InjectPointer(Input::Phase::Moved, p + (q - p) * (static_cast<float>(i) / 6));
-            Frame();
-        }
-        in.InjectPointer(Input::Phase::Ended, q);
-        Frame();
-    }
     /// Paths of the inventory products of a kiosk that are not on sale.
     std::vector<std::string> SpareProducts(int kiosk) {
         std::vector<std::string> out;

@@ -52,24 +52,6 @@ protected:
     std::string Slot(const char* row, int i) { return std::string(kShelf) + row + "/" + std::to_string(i); }
     std::string ProductPath(int slot) { return InvenProduct(slot)["path"].get<std::string>(); }
 
-    /// A finger from the centre of one node to the centre of another, moving over a few frames.
-    void Drag(const std::string& from, const std::string& to) {
-        Node* a = Find(from);
-        Node* b = Find(to);
-        ASSERT_NE(a, nullptr) << from;
-        ASSERT_NE(b, nullptr) << to;
-        Rect ra = a->WorldRect(), rb = b->WorldRect();
-        Vec2 p{ra.x + ra.w / 2, ra.y + ra.h / 2}, q{rb.x + rb.w / 2, rb.y + rb.h / 2};
-        Input& in = Engine::Get().input();
-        in.InjectPointer(Input::Phase::Began, p);
-        Frame();
-        for (int i = 1; i <= 6; ++i) {
-            in.InjectPointer(Input::Phase::Moved, p + (q - p) * (static_cast<float>(i) / 6));
-            Frame();
-        }
-        in.InjectPointer(Input::Phase::Ended, q);
-        Frame();
-    }
     /// A finger that slowly drags the node at `path` by `dy` layout units (a list scroll that
     /// barely coasts on after the release; a quick flick would carry the list to its end).
     void DragBy(const std::string& path, float dy) {

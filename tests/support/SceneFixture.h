@@ -68,6 +68,28 @@ protected:
         Engine::Get().input().InjectPointer(Input::Phase::Ended, c);
         Frame();
     }
+    /// A finger from the centre of one node to the centre of another, moving over six frames.
+    void Drag(Node* from, Node* to) {
+        Rect ra = from->WorldRect(), rb = to->WorldRect();
+        Vec2 p{ra.x + ra.w / 2, ra.y + ra.h / 2}, q{rb.x + rb.w / 2, rb.y + rb.h / 2};
+        Input& in = Engine::Get().input();
+        in.InjectPointer(Input::Phase::Began, p);
+        Frame();
+        for (int i = 1; i <= 6; ++i) {
+            in.InjectPointer(Input::Phase::Moved, p + (q - p) * (static_cast<float>(i) / 6));
+            Frame();
+        }
+        in.InjectPointer(Input::Phase::Ended, q);
+        Frame();
+    }
+    /// The same drag between the nodes at two paths (fails the test if one is missing).
+    void Drag(const std::string& from, const std::string& to) {
+        Node* a = Find(from);
+        Node* b = Find(to);
+        ASSERT_NE(a, nullptr) << from;
+        ASSERT_NE(b, nullptr) << to;
+        Drag(a, b);
+    }
     void Back() {
         Engine::Get().input().InjectBack();
         Frame();
