@@ -16,13 +16,7 @@ using namespace qv;
 
 namespace {
 
-/// Where the pictures go: $QV_POPUP_SHOTS, else a folder under the temporary directory.
-std::filesystem::path ShotDir() {
-    const char* env = std::getenv("QV_POPUP_SHOTS");
-    std::filesystem::path dir = env && *env ? env : std::filesystem::temp_directory_path() / "qv_popup_shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using test::ShotDir;
 
 struct Pixel {
     int r = 0, g = 0, b = 0;

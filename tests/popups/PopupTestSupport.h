@@ -1,5 +1,7 @@
 // Helpers of the popup scenario tests: the manager of the running market scene and what is on screen.
 #pragma once
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/scene/Node.h"
@@ -8,6 +10,14 @@
 #include "support/SceneFixture.h"
 
 namespace qv::test {
+
+/// Where the popup pictures go: $QV_POPUP_SHOTS, else a folder under the temporary directory.
+inline std::filesystem::path ShotDir() {
+    const char* env = std::getenv("QV_POPUP_SHOTS");
+    std::filesystem::path dir = env && *env ? env : std::filesystem::temp_directory_path() / "qv_popup_shots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 class PopupScene : public SceneFixture {
 protected:

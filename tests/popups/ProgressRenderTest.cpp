@@ -21,13 +21,7 @@ using namespace qv;
 
 namespace {
 
-/// Where the pictures go: $QV_POPUP_SHOTS, else a folder under the temporary directory.
-std::filesystem::path ShotDir() {
-    const char* env = std::getenv("QV_POPUP_SHOTS");
-    std::filesystem::path dir = env && *env ? env : std::filesystem::temp_directory_path() / "qv_popup_shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using test::ShotDir;
 
 /// Distinct colours among a coarse grid of the picture: a blank or one-colour frame has one or two.
 int Colours(const std::filesystem::path& png) {

@@ -20,14 +20,7 @@
 
 using namespace qv;
 
-namespace {
-std::filesystem::path ShotDir() {
-    const char* env = std::getenv("QV_POPUP_SHOTS");
-    std::filesystem::path dir = env && *env ? env : std::filesystem::temp_directory_path() / "qv_popup_shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-}  // namespace
+using test::ShotDir;
 
 class RewardsSceneTest : public test::PopupScene {
 protected:
