@@ -49,9 +49,9 @@ struct Market {
     Market(const Market&) = delete;
     Market& operator=(const Market&) = delete;
 
-    /// One fixed frame step and its commit, as the headless host runs it.
-    void Frame() {
-        qv::Engine::Get().Frame(1.0f / 60);
+    /// One fixed frame step of `step` seconds and its commit, as the headless host runs it.
+    void Frame(float step = 1.0f / 60) {
+        qv::Engine::Get().Frame(step);
         qv::SaveStore::Main().EndFrame();
     }
 

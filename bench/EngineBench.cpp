@@ -108,6 +108,8 @@ void Setup(RenderBackend backend, WindowPainter painter = WindowPainter::Auto) {
 
 }  // namespace
 
+// A headless frame of the busy scene: behaviours, routines, tweens and the rigs' clocks. Nothing draws,
+// so no rig is posed; the render benchmarks below pay for the poses of what they draw.
 static void BM_EngineFrameBusyScene(benchmark::State& state) {
     Setup(RenderBackend::None);
     for (auto _ : state) Engine::Get().Frame(1.0f / 60);

@@ -2,6 +2,7 @@
 #include "game/GameMain.h"
 
 #include "game/GVar.h"
+#include "game/GameTypes.h"
 #include "game/PendingLandChange.h"
 #include "game/Title.h"
 #include "game/UserInfo.h"
@@ -42,6 +43,10 @@ namespace {
 GameMain* g_current = nullptr;
 constexpr const char* kLayerTemplates[3][2] = {
     {"Main", "Prefab/Scene/Main"}, {"UI", "Prefab/Scene/UI"}, {"Popup", "Prefab/Scene/Popup"}};
+
+// The next flying box: a box due this frame keeps what the frame overshot; one that had to wait for the
+// other kind to leave counts from now.
+float NextGiftTime(float timer, float dt) { return GameMain::kFreeGiftGap + std::max(timer, -dt); }
 
 void ShowAlarm(AlarmMessage* alarms, AlarmMessage::IconType icon, const char* key) {
     if (alarms) alarms->ShowMessage(icon, TextLocalization::GetLocalText(key));
@@ -201,20 +206,21 @@ void GameMain::Update(float dt) {
     if (freeGiftTime[0] < 0 && tfFreeGift[1] && tfFreeGift[1]->childCount() == 0) {
         if (canFlyBoxes_ && FlyBox::Spawn(tfFreeGift[0], GetDungeonEnterance(), PopupFreeGift::Type::Gold))
             ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftSpecial, "Alarm_Fly_Box");
-        freeGiftTime[0] = kFreeGiftGap;
+        freeGiftTime[0] = NextGiftTime(freeGiftTime[0], dt);
     }
     if (freeGiftTime[1] < 0 && tfFreeGift[0] && tfFreeGift[0]->childCount() == 0) {
         if (canFlyBoxes_) {
             ShowAlarm(alarmMessage, AlarmMessage::IconType::GiftNormal, "Alarm_Fly_Box");
             StartRoutine(LaunchNormalBoxes(Random::Range(1, kMaxNormalBoxes + 1)));
         }
-        freeGiftTime[1] = kFreeGiftGap;
+        freeGiftTime[1] = NextGiftTime(freeGiftTime[1], dt);
     }
     freeProductTime[0] += dt;
     if (freeProductTime[0] > freeProductTime[1]) {
         for (Kiosks* kiosk : aCKiosks)
             if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->FreeProduct();
-        freeProductTime[0] = 0;
+        // The next gift counts from when this one was due, not from the end of a long frame.
+        freeProductTime[0] = std::min(freeProductTime[0] - freeProductTime[1], dt);
     }
 }
 

@@ -8,6 +8,14 @@ namespace qv {
 
 struct ProductData;
 
+/// The frame the market's per-frame steps were tuned at: 60 frames a second.
+inline constexpr float kReferenceFrame = 1.0f / 60.0f;
+/// The longest frame the game is ever stepped by: a stalled frame is cut to this, and a coarse headless
+/// run steps by at most this. Every rule of the market holds at any step up to it.
+inline constexpr float kMaxFrameStep = 0.25f;
+/// How many reference frames `dt` seconds are: exactly 1 for a 60-frames-a-second frame.
+inline float ReferenceFrames(float dt) { return dt / kReferenceFrame; }
+
 /// A kiosk's id is its type value.
 enum class KiosksType : std::int32_t { InfoCenter = 0, WeaponSmith, Armory, Archery, Kitchen, Alchemy, IceCream };
 enum class StockType : std::int32_t { Sale = 0, Inven };

@@ -50,6 +50,8 @@ constexpr int kShakePercent = 21;
 // The exit-fee window and the honor point lie this far left of the entrance and the dungeon.
 constexpr float kHonorDistance = 300;
 constexpr float kStreetEnd = -100;
+// A hero walking by a kiosk's door within this many layout units of it goes in.
+constexpr float kKioskWindowHalf = 5.0f;
 const Color kCursedFace = {6 / 255.0f, 197 / 255.0f, 19 / 255.0f, 1};
 const Color kEmptyGold = {1, 0, 0, 1};
 const Color kAlmostEmptyGold = {1, 134 / 255.0f, 0, 1};
@@ -397,22 +399,25 @@ void Hero::LvUp(const ResultHeroLvUp& result) {
 
 // --- walking, tickets, kiosks ----------------------------------------------------------------------
 
-void Hero::Walking(float spd, bool bVisitKiosk) {
+float Hero::Walking(float spd, bool bVisitKiosk, float stopX) {
     if (visitDungeon) {
         WalkHome(spd);
-        return;
+        return 0;
     }
+    const float fromX = v3AnchoredPos().x;
     Vec2 w = WorldPos();
     w.x += spd * Engine::Get().deltaTime();
     SetWorldPos(w);
-    CheckTicketing();
-    if (bVisitKiosk) CheckVisitKiosks();
-    if (eState != State::DUNGEON && v3AnchoredPos().x > v2DungeonPos.x) DungeonAdmission();
+    if (v3AnchoredPos().x > stopX) v3AnchoredPos({stopX, v3AnchoredPos().y});
+    CheckTicketing(fromX);
+    float setBack = bVisitKiosk ? CheckVisitKiosks(fromX) : 0;
+    if (eState != State::DUNGEON && eState != State::VISIT && v3AnchoredPos().x > v2DungeonPos.x) DungeonAdmission();
+    return setBack;
 }
 
-void Hero::CheckTicketing() {
+void Hero::CheckTicketing(float fromX) {
     if (bOnThrow || bTicketing || !CHeroMng) return;
-    if (!CHeroMng->CheckTicheting(v3AnchoredPos())) return;
+    if (!CHeroMng->CheckTicheting(fromX, v3AnchoredPos().x)) return;
     bTicketing = true;
     TicketData ticket = CUserInfo ? CUserInfo->SetTicketing() : TicketData{};
     ShowBuyGold(ticket.ulGold);
@@ -421,17 +426,37 @@ void Hero::CheckTicketing() {
     PlayRandomSFX(SFXState::Hero_Entrance_1, 5);
 }
 
-void Hero::CheckVisitKiosks() {
-    if (bOnThrow || !CMain) return;
-    float x = v3AnchoredPos().x;
+float Hero::CheckVisitKiosks(float fromX) {
+    if (bOnThrow || !CMain) return 0;
+    const float x = v3AnchoredPos().x;
+    const float lo = std::min(fromX, x), hi = std::max(fromX, x);
+    // The first open door on this frame's way: at 60 frames a second the hero is always inside the
+    // window in some frame; a longer frame may carry it over the window, or over two.
+    int found = -1;
+    float foundEdge = 0;
     for (std::size_t i = 0; i < CMain->aCKiosks.size() && i < v2KioskPos.size(); ++i) {
-        if (std::fabs(x - v2KioskPos[i].x) >= 5.0f || abVisitKiosk[i]) continue;
+        const float door = v2KioskPos[i].x;
+        if (abVisitKiosk[i] || !(lo < door + kKioskWindowHalf && hi > door - kKioskWindowHalf)) continue;
         Kiosks* kiosk = CMain->aCKiosks[i];
         if (!kiosk || !kiosk->OpenKiosks()) continue;
-        nKioskIdx = static_cast<std::int32_t>(i);
-        SetState(State::VISIT);
-        if (eType == Type::Party && CParty) CParty->SetVisitKiosk();
+        const float edge = std::max(fromX, door - kKioskWindowHalf);
+        if (found < 0 || edge < foundEdge) {
+            found = static_cast<int>(i);
+            foundEdge = edge;
+        }
     }
+    if (found < 0) return 0;
+    float setBack = 0;
+    const float door = v2KioskPos[static_cast<std::size_t>(found)].x;
+    if (std::fabs(x - door) >= kKioskWindowHalf) {
+        // Carried past the window: the hero stops where the window would have caught it.
+        setBack = x - foundEdge;
+        v3AnchoredPos({foundEdge, v3AnchoredPos().y});
+    }
+    nKioskIdx = found;
+    SetState(State::VISIT);
+    if (eType == Type::Party && CParty) CParty->SetVisitKiosk();
+    return setBack;
 }
 
 void Hero::VisitingKiosks() {
@@ -441,9 +466,15 @@ void Hero::VisitingKiosks() {
     }
     Vec2 w = WorldPos();
     float target = v2KioskPos[static_cast<std::size_t>(nKioskIdx)].y;
-    w.y += (bRun ? 1.6f : 0.8f) * Engine::Get().deltaTime();
+    const float speed = bRun ? 1.6f : 0.8f, dt = Engine::Get().deltaTime();
+    w.y += speed * dt;
     bool arrived = w.y >= target;
-    if (arrived) w.y = target;
+    // The part of the frame after reaching the door is spent on the way down.
+    float spare = 0;
+    if (arrived) {
+        spare = std::clamp((w.y - target) / speed, 0.0f, dt);
+        w.y = target;
+    }
     SetWorldPos(w);
     if (CHeroMng) SetOrder(CHeroMng->GetOrder(w));
     if (!arrived) return;
@@ -458,11 +489,14 @@ void Hero::VisitingKiosks() {
     }
     SetState(State::LEAVE);
     if (eType == Type::Party && CParty) CParty->SetLeaveKiosk(nKioskIdx);
+    if (spare > 0) LeaveKiosksFor(spare);
 }
 
-void Hero::LeaveKiosks() {
+void Hero::LeaveKiosks() { LeaveKiosksFor(Engine::Get().deltaTime()); }
+
+void Hero::LeaveKiosksFor(float dt) {
     Vec2 w = WorldPos();
-    w.y -= 0.8f * Engine::Get().deltaTime();
+    w.y -= 0.8f * dt;
     bool down = w.y < fLimitPosY;
     if (down) w.y = fLimitPosY;
     SetWorldPos(w);
@@ -537,6 +571,7 @@ void Hero::GotoHome() {
 }
 
 void Hero::WalkHome(float spd) {
+    const float fromX = v3AnchoredPos().x;
     Vec2 w = WorldPos();
     w.x -= spd * Engine::Get().deltaTime();
     SetWorldPos(w);
@@ -545,7 +580,7 @@ void Hero::WalkHome(float spd) {
         isHonor = true;
         if (ulHonor != 0 && CEffBuy) CEffBuy->SetActiveHonor(ulHonor);
     }
-    if (!isTip && CHeroMng && CHeroMng->CheckExiting(p)) {
+    if (!isTip && CHeroMng && CHeroMng->CheckExiting(fromX, p.x)) {
         isTip = true;
         BigInt fee = CUserInfo ? CUserInfo->GetVAT(ulStealGold) : BigInt(0);
         if (fee > 0) {
@@ -715,7 +750,6 @@ void Hero::Update(float dt) {
             default: break;
         }
     }
-    if (bOnThrow && !node()->destroyed()) ThrowStep();
 }
 
 void Hero::UpdateVisibility() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -159,11 +160,18 @@ public:
     void LvUp(const ResultHeroLvUp& result);
 
     // --- movement (called by the hero itself or its party) ---
-    void Walking(float spd, bool bVisitKiosk);
+    /// One frame's walk at `spd` world units a second, never past layout x `stopX`, with the street's
+    /// windows on the way. Returns how far (layout units) a kiosk it reached set it back: a long frame
+    /// carries a hero past a kiosk, and it stops where the kiosk would have caught it.
+    float Walking(float spd, bool bVisitKiosk, float stopX = std::numeric_limits<float>::infinity());
     void VisitingKiosks();
     void LeaveKiosks();
-    void CheckTicketing();
-    void CheckVisitKiosks();
+    /// The ticket window, for a walk this frame from layout x `fromX` to where the hero is now.
+    void CheckTicketing(float fromX);
+    /// The kiosk doors, for a walk this frame from layout x `fromX`; see Walking for the set-back.
+    float CheckVisitKiosks(float fromX);
+    /// The kiosk doors at where the hero stands.
+    void CheckVisitKiosks() { CheckVisitKiosks(v3AnchoredPos().x); }
     void DungeonAdmission();
 
     // --- dungeon ---
@@ -234,6 +242,8 @@ public:
     Rect rtfMy() const;
 
     void Update(float dt) override;
+    /// In flight: follows the body after a physics sub-step, bounces off the dungeon's wall, lands or crashes.
+    void ThrowStep();
     void OnDestroy() override;
     /// The hero's entry of the automation dump.
     void Describe(Json& out) const;
@@ -243,9 +253,10 @@ private:
     void PlayRandomSFX(SFXState first, int count);
     void ShowBuyGold(const BigInt& gold);
     void UpdateVisibility();
-    void ThrowStep();
     void BulletStep(float dt);
     void WalkHome(float spd);
+    /// `dt` seconds of the way down from a kiosk's door.
+    void LeaveKiosksFor(float dt);
     void SetWeaponSprites();
     void Throw(Vec2 velocity);
     void SetBodyKinematic();

@@ -2,9 +2,11 @@
 #include "heroes/HeroMng.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/GameTypes.h"
 #include "game/UserInfo.h"
 #include "heroes/Hero.h"
 #include "heroes/LoseGoldMng.h"
@@ -41,8 +43,17 @@ constexpr const char* kCostumeSheets[HeroMng::kCostumeCount] = {
 constexpr const char* kSuit = "Sprite/Hero/Suit/";
 // The ticket window and the exit-fee window are 20 units wide; the fee is paid 330 units past the ticket.
 constexpr float kWindowHalf = 10, kExitOffset = 330;
+// A long frame may be due several arrivals (a short interval, a pamphlet); more than this is a stall.
+constexpr int kMaxArrivalsPerFrame = 8;
 // A party arrives a little left of the street's start.
 constexpr float kPartyStartX = -50;
+
+// The open window (centre ± kWindowHalf) and a frame's walk [from, to] share a point. A walk that ends
+// inside is the window's own test; a long frame's walk may also jump over it.
+bool PathCrossesWindow(float fromX, float toX, float centre) {
+    const float lo = std::min(fromX, toX), hi = std::max(fromX, toX);
+    return lo < centre + kWindowHalf && hi > centre - kWindowHalf;
+}
 
 std::vector<std::string> SheetFrames(const char* sheetPath) {
     std::vector<std::string> out;
@@ -103,7 +114,10 @@ void HeroMng::Create(GameMain* main, Vec2 dungeonPos, std::vector<Vec2> kioskPos
     CMain = main;
     alarmMessage = main ? main->alarmMessage : nullptr;
     ReadSetup();
-    physics_ = std::make_unique<PhysicsWorld>();
+    // Enough fixed sub-steps for the longest frame: a thrown hero or a coin never slows down in one.
+    WorldDef world;
+    world.maxSubSteps = static_cast<int>(std::ceil(kMaxFrameStep / world.subStep)) + 1;
+    physics_ = std::make_unique<PhysicsWorld>(world);
     if (Node* coins = node()->Find("Coins")) {
         CLoseGoldMng = coins->AddComponent<LoseGoldMng>();
         Scene& scene = Engine::Get().scene();
@@ -185,16 +199,14 @@ int HeroMng::GetOrder(Vec2 worldPos) const {
     return static_cast<int>(base - static_cast<float>(nMaxOrder) * worldPos.y);
 }
 
-bool HeroMng::CheckTicheting(Vec2 p) const {
+bool HeroMng::CheckTicheting(float fromX, float toX) const {
     if (!rtfEntrance) return false;
-    float e = rtfEntrance->anchoredPosition.x + rtfEntrance->width() / 2;
-    return e - kWindowHalf < p.x && p.x < e + kWindowHalf;
+    return PathCrossesWindow(fromX, toX, rtfEntrance->anchoredPosition.x + rtfEntrance->width() / 2);
 }
 
-bool HeroMng::CheckExiting(Vec2 p) const {
+bool HeroMng::CheckExiting(float fromX, float toX) const {
     if (!rtfEntrance) return false;
-    float e = rtfEntrance->anchoredPosition.x + rtfEntrance->width() / 2 + kExitOffset;
-    return e - kWindowHalf < p.x && p.x < e + kWindowHalf;
+    return PathCrossesWindow(fromX, toX, rtfEntrance->anchoredPosition.x + rtfEntrance->width() / 2 + kExitOffset);
 }
 
 void HeroMng::SetDungeonExitHero(Hero* hero) { CExitHeros.push_back(hero); }
@@ -239,11 +251,14 @@ Hero* HeroMng::TutorialStealGold() const {
 }
 
 void HeroMng::Update(float dt) {
-    if (physics_) physics_->Step(dt);
+    // The world only moves thrown heroes and falling coins: with neither, there is nothing to step.
+    // A thrown hero lands in the sub-step it reaches the ground, at its speed then, however long the frame.
+    if (physics_ && PhysicsBusy()) physics_->Step(dt, [this] { ThrowStepHeroes(); });
 
+    // Each timer keeps what a frame overshot, so a long frame stretches no interval.
     fExitTime -= dt;
-    if (fExitTime < 0) {
-        fExitTime = Random::Range(0.5f, 1.5f);
+    while (fExitTime < 0) {
+        fExitTime += Random::Range(0.5f, 1.5f);
         if (!CExitHeros.empty()) {
             Hero* hero = CExitHeros.front();
             CExitHeros.pop_front();
@@ -264,12 +279,17 @@ void HeroMng::Update(float dt) {
     else if (input.pointerUp()) TouchUp(input.position());
 
     fSpawnTime -= dt;
-    if (fSpawnTime < 0) {
+    for (int n = 0; fSpawnTime < 0 && n < kMaxArrivalsPerFrame; ++n) {
         if (Random::Range(0, 100) != 0) {
+            // The next arrival is due an interval after this one was, not after the frame it came in.
+            float late = -fSpawnTime;
             SpawnHero();
+            fSpawnTime -= late;
         } else {
+            // A party leaves the clock run out: a single hero follows in the next frame.
             SpawnParty();
             if (alarmMessage) alarmMessage->ShowMessage(TextLocalization::GetLocalText("Alarm_Party"));
+            break;
         }
     }
 
@@ -279,10 +299,20 @@ void HeroMng::Update(float dt) {
     } else if (isImprecation[1]) {
         fImprecationTime -= dt;
         if (fImprecationTime < 0) {
-            fImprecationTime = static_cast<float>(Random::Range(240, 400));
+            fImprecationTime += static_cast<float>(Random::Range(240, 400));
             isImprecation = {false, false};
         }
     }
+}
+
+void HeroMng::ThrowStepHeroes() {
+    for (Hero* h : std::vector<Hero*>(heroes_))
+        if (h->bOnThrow && !h->node()->destroyed()) h->ThrowStep();
+}
+
+bool HeroMng::PhysicsBusy() const {
+    if (CLoseGoldMng && CLoseGoldMng->bursts() > 0) return true;
+    return std::any_of(heroes_.begin(), heroes_.end(), [](const Hero* h) { return h->bOnThrow; });
 }
 
 void HeroMng::SortDrawOrder() {

@@ -76,8 +76,11 @@ public:
 
     int GetOrder(Vec2 worldPos) const;
     int GetMaxOrder() const { return nMaxOrder; }
-    bool CheckTicheting(Vec2 layoutPos) const;
-    bool CheckExiting(Vec2 layoutPos) const;
+    /// The ticket window is passed by a walk this frame from layout x `fromX` to `toX` (either way; a walk
+    /// that lands in it, or one frame's walk that jumps over it).
+    bool CheckTicheting(float fromX, float toX) const;
+    /// The exit-fee window is passed by a walk this frame from layout x `fromX` to `toX`.
+    bool CheckExiting(float fromX, float toX) const;
     void SetDungeonExitHero(Hero* hero);
 
     void TouchDown(Vec2 screenPos);
@@ -121,6 +124,10 @@ public:
 private:
     void ReadSetup();
     void SortDrawOrder();
+    /// A thrown hero or a coin burst is in the air.
+    bool PhysicsBusy() const;
+    /// After each physics sub-step: every hero in flight follows its body, bounces and lands.
+    void ThrowStepHeroes();
 
     Node* tfLayer_ = nullptr;
     Node* tfParties_ = nullptr;

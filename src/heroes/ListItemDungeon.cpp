@@ -7,6 +7,7 @@
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/GameTypes.h"
 #include "game/UserInfo.h"
 #include "heroes/DungeonMng.h"
 #include "heroes/Feeding.h"
@@ -422,10 +423,20 @@ void ListItemDungeon::BGMove(float d) {
 
 void ListItemDungeon::Update(float dt) {
     if (isWait) return;
+    // A long frame may end an event part way through: the rest of the frame goes to the next one.
+    float left = dt;
+    for (int n = 0; left > 0 && n < kMaxEventsPerFrame; ++n) left = Advance(left);
+}
+
+float ListItemDungeon::Scroll(float dt) { return kScrollStep * ReferenceFrames(dt); }
+
+float ListItemDungeon::Advance(float dt) {
     fTime -= dt;
+    // A timed state that ran out hands on what the frame overshot it by.
+    const float rest = fTime < 0 ? std::min(-fTime, dt) : 0;
     switch (eState) {
         case State::Walk:
-            BGMove(kScrollStep);
+            BGMove(Scroll(dt - rest));
             if (fTime < 0) {
                 eFeedType = FeedType::None;
                 if (CFeeding) CFeeding->SetDisable();
@@ -444,12 +455,22 @@ void ListItemDungeon::Update(float dt) {
                 } else {
                     SetTrap();
                 }
+                return rest;
             }
-            break;
-        case State::MeetMonster:
-            BGMove(kScrollStep);
-            if (!CMonster || CMonster->Move(kScrollStep)) Fight();
-            break;
+            return 0;
+        case State::MeetMonster: {
+            // The monster stops in front of the heroes part way through the frame; the fight starts there.
+            float used = dt;
+            if (CMonster) {
+                float way = CMonster->rtfMy->anchoredPosition.x - Monster::kStopX;
+                float step = Scroll(dt);
+                if (step > way) used = step > 0 ? dt * std::max(way, 0.0f) / step : 0;
+            }
+            BGMove(Scroll(used));
+            if (CMonster && !CMonster->Move(Scroll(dt))) return 0;
+            Fight();
+            return CMonster ? dt - used : 0;
+        }
         case State::Fight:
         case State::Treasure:
             if (fTime < 0) {
@@ -458,36 +479,45 @@ void ListItemDungeon::Update(float dt) {
                 if (CTreasure) CTreasure->SetDisable();
                 if (fought) PlayRandomSFX(SFXState::Hero_Win_1, 3);
                 AfterEvent();
+                return rest;
             }
-            break;
+            return 0;
         case State::FindTreasure: {
-            int r = CTreasure ? CTreasure->Move(kScrollStep) : 2;
-            if (r == 0) BGMove(kScrollStep);
-            if (r == 2) Treasure();
-            break;
+            float spare = 0;
+            int r = CTreasure ? CTreasure->Move(Scroll(dt), dt, spare) : 2;
+            if (r == 0) BGMove(Scroll(dt));
+            if (r != 2) return 0;
+            Treasure();
+            return spare;
         }
         case State::SetTrap: {
-            int r = CTrap ? CTrap->Move(kScrollStep) : 2;
-            if (r == 0) BGMove(kScrollStep);
-            if (r == 2) BeTrapped();
-            break;
+            float spare = 0;
+            int r = CTrap ? CTrap->Move(Scroll(dt), dt, spare) : 2;
+            if (r == 0) BGMove(Scroll(dt));
+            if (r != 2) return 0;
+            BeTrapped();
+            return spare;
         }
         case State::BeTrapped:
-            if (CTrap) CTrap->SetDisable();
-            if (fTime < 0) AfterEvent();
-            break;
+            if (CTrap) CTrap->SetDisable(dt);
+            if (fTime < 0) {
+                AfterEvent();
+                return rest;
+            }
+            return 0;
         case State::BreakTime:
         case State::Feed:
             if (fTime < 0) {
                 if (objMelody) objMelody->SetActive(false);
                 if (objCampFire) objCampFire->SetActive(false);
                 ActWalk(false);
+                return rest;
             }
-            break;
+            return 0;
         case State::Exit:
             if (fTime < 0) Exiting();
-            break;
-        default: break;
+            return 0;
+        default: return 0;
     }
 }
 

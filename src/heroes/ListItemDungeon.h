@@ -43,8 +43,10 @@ public:
     static constexpr float kMaxMortality = 40.0f;
     /// Below this stamina the expedition may take its one rest.
     static constexpr float kRestMortality = 20.0f;
-    /// Units the background and the props move each frame while walking.
+    /// Units the background and the props move in a reference frame (1/60 s) while walking.
     static constexpr float kScrollStep = 2.4f;
+    /// Events one frame can run through (an event lasts at least a few tenths of a second).
+    static constexpr int kMaxEventsPerFrame = 8;
     /// Seconds: the cheer before setting off, a walk, a move to a new spot, a treasure, a trap, the cheer
     /// before leaving and the card's shrinking.
     static constexpr float kLetGoTime = 2, kWalkTime = 3, kMoveTime = 1, kTreasureTime = 2, kTrapTime = 0.75f,
@@ -107,6 +109,8 @@ public:
     /// Feeds the card with `type`; false, spending nothing, unless it is the feed the card asks for.
     bool Feed(FeedType type);
     void BGMove(float d);
+    /// Units the stage moves in `dt` seconds of walking.
+    static float Scroll(float dt);
     void Update(float dt) override;
 
     void TutorialDungeonStart();
@@ -120,6 +124,8 @@ public:
     void Describe(Json& out) const;
 
 private:
+    /// Runs the current state for `dt` seconds; returns the part of `dt` left once the state ended.
+    float Advance(float dt);
     void PlayRandomSFX(SFXState first, int count);
     bool MortalityEmpty() const;
     /// Lets a running gauge tween land before the state's end is judged.

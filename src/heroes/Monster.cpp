@@ -1,8 +1,9 @@
-// The dungeon monster: a random look, a fixed step a frame towards the heroes and a short knock-back per hit.
+// The dungeon monster: a random look, its approach with the stage and a short knock-back per hit.
 #include "heroes/Monster.h"
 
 #include <algorithm>
 
+#include "game/GameTypes.h"
 #include "game/UserInfo.h"
 #include "platform/Random.h"
 #include "platform/scene/Image.h"
@@ -47,6 +48,7 @@ bool Monster::Move(float d) {
 void Monster::Hit() {
     if (!rtfMy->activeSelf()) return;
     nHitTurn = kHitFrames;
+    hitFrames_ = 0;
     rtfMy->anchoredPosition.x = kHitX;
     if (imgHitMonster) imgHitMonster->node()->SetActive(true);
 }
@@ -56,13 +58,17 @@ void Monster::SetDisable() {
     rtfMy->SetActive(false);
 }
 
-void Monster::Update(float) {
+void Monster::Update(float dt) {
     if (nHitTurn <= 0) return;
-    --nHitTurn;
-    if (nHitTurn > 0) {
-        rtfMy->anchoredPosition.x -= 1;
-    } else if (imgHitMonster) {
-        imgHitMonster->node()->SetActive(false);
+    // The knock-back counts reference frames: a long frame plays all of those it holds.
+    hitFrames_ += ReferenceFrames(dt);
+    for (; hitFrames_ >= kWholeFrame && nHitTurn > 0; hitFrames_ -= 1) {
+        --nHitTurn;
+        if (nHitTurn > 0) {
+            rtfMy->anchoredPosition.x -= 1;
+        } else if (imgHitMonster) {
+            imgHitMonster->node()->SetActive(false);
+        }
     }
 }
 

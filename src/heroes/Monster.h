@@ -17,7 +17,8 @@ public:
 
     /// Where a monster appears and where it stops in front of the heroes (card stage units).
     static constexpr float kStartX = 220, kStartY = 30, kStopX = 110;
-    /// A hit knocks the monster back to this x, then it creeps back a unit a frame.
+    /// A hit knocks the monster back to this x, then it creeps back a unit a reference frame (1/60 s) for
+    /// this many of them.
     static constexpr float kHitX = 115;
     static constexpr int kHitFrames = 5;
 
@@ -37,6 +38,11 @@ public:
     /// The monster is beaten: the trophy counts it and it goes.
     void SetDisable();
     void Update(float dt) override;
+
+private:
+    // Reference frames of the knock-back played so far; a little short of one still counts as one.
+    static constexpr float kWholeFrame = 1 - 1e-4f;
+    float hitFrames_ = 0;
 };
 
 }  // namespace qv

@@ -45,7 +45,15 @@ void Party::Update(float) {
             for (std::size_t i = 1; i < CMembers.size(); ++i)
                 if (CMembers[i]->eState == Hero::State::WALK) CMembers[i]->Walking(fWalkingSpd, false);
             // The leader may walk into the dungeon and leave the column here.
-            if (!CMembers.empty() && CMembers[0] == leader) leader->Walking(fWalkingSpd, true);
+            if (!CMembers.empty() && CMembers[0] == leader) {
+                // A long frame carried the leader past its kiosk and it was set back to the door: the
+                // column, which walked the whole frame, steps back with it and keeps its gaps.
+                float setBack = leader->Walking(fWalkingSpd, true);
+                for (std::size_t i = 1; setBack > 0 && i < CMembers.size(); ++i) {
+                    Hero* h = CMembers[i];
+                    if (h->eState == Hero::State::IDLE) h->v3AnchoredPos(h->v3AnchoredPos() - Vec2{setBack, 0});
+                }
+            }
             break;
         default: break;
     }
@@ -56,12 +64,13 @@ void Party::Update(float) {
 void Party::LiningUp(std::int32_t i) {
     if (i < 1 || i >= static_cast<int>(CMembers.size())) return;
     Hero* member = CMembers[static_cast<std::size_t>(i)];
-    float p = CMembers[static_cast<std::size_t>(i - 1)]->v3AnchoredPos().x;
-    if (p - fGap > member->v3AnchoredPos().x) {
-        member->Walking(3, false);
-        return;
+    const float place = CMembers[static_cast<std::size_t>(i - 1)]->v3AnchoredPos().x - fGap;
+    if (place > member->v3AnchoredPos().x) {
+        // The run ends at its place in the column, however long the frame.
+        member->Walking(kLineUpSpd, false, place);
+        if (member->eState != Hero::State::LINEUP || member->v3AnchoredPos().x < place) return;
     }
-    member->v3AnchoredPos({p - fGap, member->v3AnchoredPos().y});
+    member->v3AnchoredPos({place, member->v3AnchoredPos().y});
     Hero::State lead = CMembers[0]->eState;
     if (lead == Hero::State::VISIT) member->ActIdle();
     else if (lead == Hero::State::WALK) member->ActWalk(0);

@@ -16,6 +16,8 @@ class Party : public Behaviour {
 public:
     /// Layout distance between two heroes of the column.
     static constexpr float fGap = 85.0f;
+    /// World units a second of a member running to close a gap in the column.
+    static constexpr float kLineUpSpd = 3.0f;
 
     HeroMng* CHeroMng = nullptr;
     std::vector<Hero*> CMembers;  ///< index 0 is the leader

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
@@ -37,39 +36,39 @@ void Trap::Create() {
     eType = Type::Move;
 }
 
-int Trap::Move(float d) {
+int Trap::Move(float d, float dt, float& spare) {
+    spare = 0;
     Node* root = node();
-    switch (eType) {
-        case Type::Move: {
-            float x = std::max(root->anchoredPosition.x - d, kStopX);
-            root->anchoredPosition.x = x;
-            if (x > kStopX) return 0;
-            eType = Type::Opening;
-            return 1;
-        }
-        case Type::Opening:
-            fTime += Engine::Get().deltaTime();
-            if (fTime >= kOpenTime) {
-                eType = Type::FakeBox;
-                if (imgBox) imgBox->SetSprite(sprBox[1]);
-                fTime = 0;
-            }
-            return 1;
-        case Type::FakeBox:
-            fTime += Engine::Get().deltaTime();
-            if (fTime < kFakeTime) return 1;
-            eType = Type::HitMotion;
-            fTime = 0;
-            if (objSpear) objSpear->SetActive(true);
-            if (objHitEff) objHitEff->SetActive(true);
-            return 2;
-        case Type::HitMotion: return 2;
+    if (eType == Type::HitMotion) return 2;
+    if (eType == Type::Move) {
+        float from = root->anchoredPosition.x;
+        float x = std::max(from - d, kStopX);
+        root->anchoredPosition.x = x;
+        if (x > kStopX) return 0;
+        eType = Type::Opening;
+        // The lid starts lifting the moment the box stops, part way through a long frame.
+        fTime = d > 0 ? dt * std::max(0.0f, 1 - (from - kStopX) / d) : 0;
+    } else {
+        fTime += dt;
     }
-    return 0;
+    // Each phase keeps the time the last one overshot.
+    if (eType == Type::Opening) {
+        if (fTime < kOpenTime) return 1;
+        eType = Type::FakeBox;
+        if (imgBox) imgBox->SetSprite(sprBox[1]);
+        fTime -= kOpenTime;
+    }
+    if (fTime < kFakeTime) return 1;
+    fTime -= kFakeTime;
+    spare = std::min(fTime, dt);
+    eType = Type::HitMotion;
+    if (objSpear) objSpear->SetActive(true);
+    if (objHitEff) objHitEff->SetActive(true);
+    return 2;
 }
 
-void Trap::SetDisable() {
-    fTime += Engine::Get().deltaTime();
+void Trap::SetDisable(float dt) {
+    fTime += dt;
     if (fTime > kHitFadeTime && objHitEff) objHitEff->SetActive(false);
     if (fTime > kBoxFadeTime) {
         if (imgBox) imgBox->node()->SetActive(false);

@@ -30,10 +30,11 @@ public:
     void Init();
     /// A closed box at its start point, spear and flash hidden.
     void Create();
-    /// 0 while approaching, 1 while opening, 2 once sprung.
-    int Move(float d);
-    /// One frame of the fade after the strike.
-    void SetDisable();
+    /// `dt` seconds of the box's approach by `d` units and then its opening: 0 while approaching, 1 while
+    /// opening, 2 once sprung. `spare` is the part of `dt` left once the spear has struck.
+    int Move(float d, float dt, float& spare);
+    /// `dt` seconds of the fade after the strike.
+    void SetDisable(float dt);
 };
 
 }  // namespace qv

@@ -1,10 +1,9 @@
-// The dungeon chest: a fixed step a frame towards the heroes, a short opening, then the reward rises from it.
+// The dungeon chest: it slides towards the heroes with the stage, opens, then the reward rises from it.
 #include "heroes/Treasure.h"
 
 #include <algorithm>
 
 #include "market/EffBuy.h"
-#include "platform/Engine.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
@@ -34,26 +33,26 @@ void Treasure::Create() {
     rtfMy->anchoredPosition = {kStartX, kStartY};
 }
 
-int Treasure::Move(float d) {
-    switch (eType) {
-        case Type::Move: {
-            float x = std::max(rtfMy->anchoredPosition.x - d, kStopX);
-            rtfMy->anchoredPosition.x = x;
-            if (x > kStopX) return 0;
-            eType = Type::Opening;
-            fTime = 0;
-            return 1;
-        }
-        case Type::Opening:
-            fTime += Engine::Get().deltaTime();
-            if (fTime < kOpenTime) return 1;
-            eType = Type::Open;
-            if (imgIcon) imgIcon->SetSprite(sprBox[1]);
-            if (objEffStar) objEffStar->SetActive(true);
-            return 2;
-        case Type::Open: return 2;
+int Treasure::Move(float d, float dt, float& spare) {
+    spare = 0;
+    if (eType == Type::Open) return 2;
+    if (eType == Type::Move) {
+        float from = rtfMy->anchoredPosition.x;
+        float x = std::max(from - d, kStopX);
+        rtfMy->anchoredPosition.x = x;
+        if (x > kStopX) return 0;
+        eType = Type::Opening;
+        // The lid starts lifting the moment the chest stops, part way through a long frame.
+        fTime = d > 0 ? dt * std::max(0.0f, 1 - (from - kStopX) / d) : 0;
+    } else {
+        fTime += dt;
     }
-    return 0;
+    if (fTime < kOpenTime) return 1;
+    spare = std::min(fTime - kOpenTime, dt);
+    eType = Type::Open;
+    if (imgIcon) imgIcon->SetSprite(sprBox[1]);
+    if (objEffStar) objEffStar->SetActive(true);
+    return 2;
 }
 
 void Treasure::SetDisable() {

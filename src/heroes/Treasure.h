@@ -31,8 +31,9 @@ public:
     void Init();
     /// A closed chest at its start point.
     void Create();
-    /// 0 while approaching, 1 on arrival and while opening, 2 once open.
-    int Move(float d);
+    /// `dt` seconds of the chest's approach by `d` units and then its opening: 0 while approaching, 1 on
+    /// arrival and while opening, 2 once open. `spare` is the part of `dt` left once the chest is open.
+    int Move(float d, float dt, float& spare);
     void SetDisable();
     /// Shows the reward rising from the chest.
     void Acquire(const TicketData& ticket);

@@ -10,6 +10,7 @@
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/GameTypes.h"
 #include "game/Logo.h"
 #include "game/SceneLoader.h"
 #include "game/StartUp.h"
@@ -177,9 +178,9 @@ int Host::Run() {
     }
     if (!StartUp()) return 1;
     Engine& engine = Engine::Get();
-    const float step = 1.0f / kFramesPerSecond;
+    const float step = options_.step;
     long frameLimit = options_.frames ? *options_.frames : -1;
-    if (options_.seconds) frameLimit = static_cast<long>(std::llround(*options_.seconds * kFramesPerSecond));
+    if (options_.seconds) frameLimit = static_cast<long>(std::llround(*options_.seconds * framesPerSecond()));
     int exitCode = 0;
     auto last = std::chrono::steady_clock::now();
     while (!g_stop) {
@@ -207,7 +208,7 @@ int Host::Run() {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        Frame(dt > 0.25f ? 0.25f : dt);
+        Frame(dt > kMaxFrameStep ? kMaxFrameStep : dt);
         engine.Render();
         // Pace to 60 frames per second without spinning.
         auto next = now + std::chrono::microseconds(1'000'000 / kFramesPerSecond);

@@ -30,7 +30,8 @@ public:
     bool AdvanceClock(double seconds, std::string& error);
     bool Shot(const std::string& path);
     bool Dump(const std::string& path);
-    double framesPerSecond() const { return kFramesPerSecond; }
+    /// Frames a second of game time takes: 60, or fewer for a headless run with a coarser `--step`.
+    double framesPerSecond() const { return options_.headless ? 1.0 / options_.step : kFramesPerSecond; }
 
 private:
     bool StartUp();

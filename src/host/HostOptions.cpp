@@ -2,10 +2,12 @@
 #include "host/HostOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
+#include "game/GameTypes.h"
 #include "host/ScriptRunner.h"
 #include "platform/Clock.h"
 
@@ -37,7 +39,7 @@ bool ParseWindow(const std::string& text, int& w, int& h) {
 std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCode) {
     HostOptions o;
     CLI::App app{"Quorvandell: an idle and merge market at the mouth of a dungeon"};
-    std::string window, seed, frames, seconds;
+    std::string window, seed, frames, seconds, step;
     app.add_flag("--headless", o.headless, "No window and no audio device; fixed frame step");
     app.add_option("--data-dir", o.dataDir, "Folder of the save store save.db");
     app.add_option("--resources", o.resources, "Resource root");
@@ -45,6 +47,7 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
     app.add_option("--clock", o.clock, "Start of a fake local clock, YYYY-MM-DDTHH:MM:SS");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of game time");
+    auto* stepOpt = app.add_option("--step", step, "Headless: seconds of game time per frame, 0.0166667 (the default) to 0.25");
     app.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG");
     app.add_option("--window", window, "Window or offscreen size WxH in pixels");
     app.add_option("--script", o.script, "Automation script; - reads commands from standard input");
@@ -83,6 +86,14 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
                               std::to_string(static_cast<long>(ScriptRunner::kMaxSeconds)),
                           seconds);
         o.seconds = value;
+    }
+    if (*stepOpt) {
+        double value = 0;
+        if (!ScriptRunner::ParseDecimal(step, value) || value < kMinStep || value > kMaxFrameStep)
+            return Refuse(exitCode, "--step", "a plain decimal number of seconds per frame from 0.016 (1/60) to 0.25", step);
+        if (!o.headless) return Refuse(exitCode, "--step", "--headless as well (a window steps by its display)", step);
+        // "0.0166667" and its like mean the 60-frames-a-second default exactly.
+        o.step = std::fabs(value - kDefaultStep) < 1e-6 ? kDefaultStep : static_cast<float>(value);
     }
     if (!window.empty() && !ParseWindow(window, o.windowW, o.windowH))
         return Refuse(exitCode, "--window", "WxH from 16x16 to 8192x8192 such as 720x1280", window);

@@ -7,6 +7,10 @@
 namespace qv {
 
 struct HostOptions {
+    static constexpr float kDefaultStep = 1.0f / 60.0f;
+    /// A `--step` from here up to the longest frame is taken; "0.0166667" (1/60 written out) is in.
+    static constexpr double kMinStep = 0.016;
+
     bool headless = false;
     std::string dataDir;      // empty: the user's data folder
     std::string resources;    // empty: the built-in resource root
@@ -14,6 +18,8 @@ struct HostOptions {
     std::string clock;        // "YYYY-MM-DDTHH:MM:SS" of a fake local clock
     std::optional<long> frames;
     std::optional<double> seconds;
+    /// Headless: seconds of game time one frame steps (a fixed step from 1/60 s to the longest frame).
+    float step = kDefaultStep;
     std::string screenshot;
     int windowW = 0, windowH = 0;  // 0: the default for the mode
     std::string script;

@@ -7,6 +7,7 @@
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Describe.h"
@@ -164,7 +165,8 @@ void MapScroll::Update(float dt) {
         Vec2 now = rtfContent->anchoredPosition;
         float movement = v2StartPos.x - now.x;
         v2StartPos = now;
-        if (std::abs(movement) < kCoastStop) {
+        // The coast ends when it moves less than kCoastStop in a reference frame, whatever the frame.
+        if (std::abs(movement) < kCoastStop * ReferenceFrames(dt)) {
             if (scrollRect) scrollRect->StopMovement();
             bDragging = false;
             LerpToPage();

@@ -125,10 +125,15 @@ void StorageYardMng::TapOnClick(std::int32_t nIdx) {
 }
 
 void StorageYardMng::UpdateStorage() {
+    // A box a reference frame (1/60 s) of play: a long frame brings every box it holds.
     fStorageTime -= Engine::Get().deltaTime();
-    if (fStorageTime >= 0) return;
-    fStorageTime = fMaxStorageTime;
-    if (CPageStorage && CPageStorage->UpdateStorageBox()) Save();
+    bool save = false;
+    for (int n = 0; fStorageTime < 0 && n < kMaxBoxesPerFrame; ++n) {
+        fStorageTime += kReferenceFrame;
+        if (CPageStorage && CPageStorage->UpdateStorageBox()) save = true;
+    }
+    if (fStorageTime < 0) fStorageTime = fMaxStorageTime;
+    if (save) Save();
 }
 
 std::int32_t StorageYardMng::CalculateStorage() {

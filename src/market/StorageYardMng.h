@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/GameTypes.h"
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/scene/Behaviour.h"
@@ -28,8 +29,11 @@ public:
     static constexpr int kPages = 3;
     /// The highest yard level.
     static constexpr std::int32_t kMaxLv = 8;
-    /// Seconds between two boxes while playing: in practice one box a frame.
+    /// Seconds to the first box once the yard's timer is set. While playing a box comes every reference
+    /// frame (1/60 s): one box a frame at 60 frames a second, all of a longer frame's boxes in it.
     static constexpr float fMaxStorageTime = 0.01f;
+    /// The boxes of the longest frame, and one for rounding.
+    static constexpr int kMaxBoxesPerFrame = static_cast<int>(kMaxFrameStep / kReferenceFrame) + 2;
 
     /// The yard record.
     struct SaveData {

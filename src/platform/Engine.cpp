@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Log.h"
 #include "platform/anim/Animator.h"
@@ -13,11 +15,6 @@
 #include "platform/resources/Resources.h"
 
 namespace qv {
-
-Engine& Engine::Get() {
-    static Engine engine;
-    return engine;
-}
 
 Engine::Engine() = default;
 
@@ -157,11 +154,30 @@ void Engine::Frame(float dt) {
     Compact();
 }
 
+namespace {
+/// The next slot from `i` on whose byte is set, or n: most slots are asleep, so they are skipped a word
+/// at a time. The list may grow while it is walked: its bytes are read afresh each time.
+size_t NextLive(const std::vector<unsigned char>& live, size_t i, size_t n) {
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, live.data() + i, sizeof word);
+        if (word) break;
+    }
+    for (; i < n; ++i)
+        if (live[i]) return i;
+    return n;
+}
+
+/// Holes left in a registry before it is packed again: a hole costs only its byte in the walk.
+bool WorthPacking(size_t holes, size_t size) {
+    return holes > 0 && (holes >= 64 || holes * 4 >= size);
+}
+}  // namespace
+
 void Engine::UpdateComponents(float dt) {
     size_t n = updatables_.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Most behaviours sit on hidden popups: a byte per slot spares a visit to each of their nodes.
-        if (!updatableLive_[i]) continue;
+    // Most behaviours sit on hidden popups: a byte per slot spares a visit to each of their nodes.
+    for (size_t i = NextLive(updatableLive_, 0, n); i < n; i = NextLive(updatableLive_, i + 1, n)) {
         Component* c = updatables_[i];
         if (!c || !c->enabled_) continue;
         Node* node = c->node_;
@@ -172,7 +188,7 @@ void Engine::UpdateComponents(float dt) {
 
 void Engine::UpdateAnimators(float dt) {
     size_t n = animators_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = NextLive(animatorLive_, 0, n); i < n; i = NextLive(animatorLive_, i + 1, n)) {
         Animator* a = animators_[i];
         if (!a || !a->enabled()) continue;
         Node* node = a->node();
@@ -181,8 +197,14 @@ void Engine::UpdateAnimators(float dt) {
     }
 }
 
+void Engine::PoseAnimators() {
+    for (Animator* a : animators_)
+        if (a && a->poseStale() && a->node() && a->node()->activeInHierarchy()) a->Sample();
+}
+
 bool Engine::Render() {
     if (!renderer_ || !windowVisible_) return false;
+    PoseAnimators();
     if (!renderer_->Draw(scene_)) return false;
     renderer_->Present();
     ++framesDrawn_;
@@ -198,6 +220,7 @@ bool Engine::SaveScreenshot(const std::filesystem::path& png) {
         Log::Warn("screenshot " + png.string() + " not written: no renderer (headless backend)");
         return false;
     }
+    PoseAnimators();
     renderer_->Draw(scene_, true);
     return renderer_->SavePng(png);
 }
@@ -253,7 +276,7 @@ void Engine::UnregisterUpdate(Component* c) {
         updatables_[static_cast<size_t>(c->updateSlot_)] == c) {
         updatables_[static_cast<size_t>(c->updateSlot_)] = nullptr;
         updatableLive_[static_cast<size_t>(c->updateSlot_)] = 0;
-        updatablesDirty_ = true;
+        ++updatableHoles_;
     }
     c->updateSlot_ = -1;
 }
@@ -269,19 +292,31 @@ void Engine::UnregisterCanvas(Canvas* c) {
 void Engine::RegisterAnimator(Animator* a) {
     a->slot_ = static_cast<int>(animators_.size());
     animators_.push_back(a);
+    animatorLive_.push_back(0);
+    RefreshAnimatorLive(a);
+}
+
+void Engine::RefreshAnimatorLive(Animator* a) {
+    if (a->slot_ < 0 || a->slot_ >= static_cast<int>(animators_.size()) ||
+        animators_[static_cast<size_t>(a->slot_)] != a)
+        return;
+    const Node* node = a->node();
+    animatorLive_[static_cast<size_t>(a->slot_)] =
+        a->enabled() && node && node->activeInHierarchy() && !node->destroyed();
 }
 
 void Engine::UnregisterAnimator(Animator* a) {
     if (a->slot_ >= 0 && a->slot_ < static_cast<int>(animators_.size()) &&
         animators_[static_cast<size_t>(a->slot_)] == a) {
         animators_[static_cast<size_t>(a->slot_)] = nullptr;
-        animatorsDirty_ = true;
+        animatorLive_[static_cast<size_t>(a->slot_)] = 0;
+        ++animatorHoles_;
     }
     a->slot_ = -1;
 }
 
 void Engine::Compact() {
-    if (updatablesDirty_) {
+    if (WorthPacking(updatableHoles_, updatables_.size())) {
         size_t w = 0;
         for (size_t r = 0; r < updatables_.size(); ++r) {
             Component* c = updatables_[r];
@@ -292,18 +327,20 @@ void Engine::Compact() {
         }
         updatables_.resize(w);
         updatableLive_.resize(w);
-        updatablesDirty_ = false;
+        updatableHoles_ = 0;
     }
-    if (animatorsDirty_) {
+    if (WorthPacking(animatorHoles_, animators_.size())) {
         size_t w = 0;
         for (size_t r = 0; r < animators_.size(); ++r) {
             Animator* a = animators_[r];
             if (!a) continue;
             a->slot_ = static_cast<int>(w);
+            animatorLive_[w] = animatorLive_[r];
             animators_[w++] = a;
         }
         animators_.resize(w);
-        animatorsDirty_ = false;
+        animatorLive_.resize(w);
+        animatorHoles_ = 0;
     }
 }
 

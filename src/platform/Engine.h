@@ -40,7 +40,10 @@ struct EngineConfig {
 class Engine {
   public:
     /// The one engine of the process (usable for scene work even before Init).
-    static Engine& Get();
+    static Engine& Get() {
+        static Engine engine;
+        return engine;
+    }
 
     /// Opens the window, the offscreen surface or nothing. A missing font or sprite never fails
     /// Init; a window that cannot open does (logged).
@@ -49,13 +52,16 @@ class Engine {
     void Shutdown();
     /// SDL events → input, focus and resize; false once the window was asked to close.
     bool PollEvents();
-    /// One frame: input → Update(dt × timeScale) → routines → tweens → animators → physics hook →
-    /// deferred destroys.
+    /// One frame: input → Update(dt × timeScale) → routines → tweens → animators (time, events and
+    /// transitions; the poses wait for a render) → physics hook → deferred destroys.
     void Frame(float dt);
     /// Draws the scene and presents the window when anything visible changed since the last drawn
     /// frame (or a redraw was asked for); nothing while the window is hidden or minimised, nothing
     /// for the None backend. True when a frame was drawn.
     bool Render();
+    /// Poses the rigs of shown animators that moved since they were last posed. Drawing, a screenshot
+    /// and a hit test do this first; the frame loop does not, so a headless run poses nothing.
+    void PoseAnimators();
     /// Renders the current frame whatever changed and writes it as PNG (Window and Offscreen backends).
     bool SaveScreenshot(const std::filesystem::path& png);
     /// The next Render draws even if nothing changed.
@@ -104,6 +110,8 @@ class Engine {
     void UnregisterCanvas(Canvas* c);
     void RegisterAnimator(Animator* a);
     void UnregisterAnimator(Animator* a);
+    /// Re-reads whether a registered animator is due its Advance (enabled, node active, not destroyed).
+    void RefreshAnimatorLive(Animator* a);
     void QueueDestroy(Node* n);
     void KillTweensOf(Node* n);
     /// Called by ~Node so that nothing keeps a pointer to a freed node.
@@ -136,10 +144,11 @@ class Engine {
     std::unique_ptr<SdlRenderer> renderer_;
     std::vector<Component*> updatables_;
     std::vector<unsigned char> updatableLive_;  ///< per slot: enabled on an active, live node
-    bool updatablesDirty_ = false;
     std::vector<Canvas*> canvases_;
     std::vector<Animator*> animators_;
-    bool animatorsDirty_ = false;
+    std::vector<unsigned char> animatorLive_;  ///< per slot: enabled on an active, live node
+    size_t animatorHoles_ = 0;                 ///< slots of animators that are gone
+    size_t updatableHoles_ = 0;                ///< slots of components that are gone
     std::vector<Node*> pendingDestroy_;
     std::vector<Node*> destroyBatch_;
     // Declared last so that it is destroyed first, while the registries above still exist.

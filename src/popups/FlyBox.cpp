@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/GameTypes.h"
 #include "game/UserInfo.h"
 #include "platform/Random.h"
 #include "platform/anim/Animator.h"
@@ -22,7 +23,7 @@ namespace qv {
 namespace {
 // Start and resting height of a box; its flight bobs `radius` above and below.
 constexpr Vec2 kStart{-100, -240};
-// Steps per frame (the game targets 60 frames per second): the gold box is slower and easier to catch.
+// Steps per reference frame (1/60 s): the gold box is slower and easier to catch.
 constexpr float kPhaseStep[2] = {0.02f, 0.01f};
 constexpr float kMoveStep[2] = {6.0f, 3.0f};
 }  // namespace
@@ -103,8 +104,9 @@ void FlyBox::Update(float dt) {
         return;
     }
     const auto k = static_cast<std::size_t>(type);
-    angle = std::fmod(angle + kPhaseStep[k], 360.0f);
-    const Vec2 pos{rtfMy->anchoredPosition.x + kMoveStep[k], std::sin(angle) * radius + kStart.y};
+    const float frames = ReferenceFrames(dt);
+    angle = std::fmod(angle + kPhaseStep[k] * frames, 360.0f);
+    const Vec2 pos{rtfMy->anchoredPosition.x + kMoveStep[k] * frames, std::sin(angle) * radius + kStart.y};
     rtfMy->anchoredPosition = pos;
     if (type == PopupFreeGift::Type::Gold) {
         starTime -= dt;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/GameTypes.h"
 #include "platform/Random.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
@@ -22,7 +23,7 @@ void FlyBoxStar::Create(Vec2 pos) {
 void FlyBoxStar::Update(float dt) {
     time += dt;
     if (myImg) myImg->color = {1, 1, 1, 1 - std::min(time / kLifeTime, 1.0f)};
-    node()->rotation += kSpin;
+    node()->rotation += kSpin * ReferenceFrames(dt);
     if (time >= kLifeTime) node()->Destroy();
 }
 

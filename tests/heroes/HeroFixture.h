@@ -11,6 +11,7 @@
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
 #include "market/Kiosks.h"
+#include "market/PageProduct.h"
 #include "platform/Json.h"
 #include "support/SceneFixture.h"
 
@@ -69,6 +70,27 @@ protected:
         Tap("Main/Canvas/Map/Arrows/Prev");
         Step(1.0f);
         StopArrivals();
+    }
+    /// Opens all six kiosks at once and puts one level-1 product of each on sale, ready to sell.
+    void OpenAllKiosksWithGoods() {
+        for (Kiosks* k : game->aCKiosks) {
+            game->OpenKiosk();
+            ASSERT_TRUE(k && k->CPageProduct && !k->aCProductData.empty());
+            k->bOpen(true);
+            PageProduct* shelf = k->CPageProduct;
+            ASSERT_TRUE(shelf->PurchaseProduct(*k->aCProductData[0], true));
+            shelf->CSelectedProduct = shelf->aCInven[0];
+            shelf->SelectedProductToSale(k->node()->Find("Pages/PageProduct/Sale/0"));
+            shelf->CSelectedProduct = nullptr;
+        }
+        Step(6.0f);
+        for (Kiosks* k : game->aCKiosks) ASSERT_TRUE(k->OpenKiosks()) << k->nKioskID;
+        StopArrivals();
+    }
+    /// One frame of `step` seconds (the fixture's own frames are 1/60 s).
+    void FrameAt(float step) {
+        Engine::Get().Frame(step);
+        store.EndFrame();
     }
     BigInt Gold() { return UserInfo::Instance()->ulGold(); }
     BigInt Trophy(TrophyType t) { return UserInfo::Instance()->CMyTrophy()[static_cast<std::size_t>(t)].ulValue; }

@@ -1,4 +1,5 @@
-// Animator: rig parts, clip poses, parameter and trigger transitions, exit times, events and outfits.
+// Animator: rig parts, clip poses (made when read or drawn), parameter and trigger transitions, exit
+// times and the time carried past them, events and outfits.
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
@@ -39,8 +40,8 @@ TEST_F(AnimatorTest, BuildsTheRigAndPosesIt) {
     EXPECT_EQ(anim->currentState(), "Idle");
     EXPECT_EQ(anim->GetInteger("Dress"), 2);
     Step(5);  // Idle: the body rises 10 units at 0.5 s, the head follows as its child
-    EXPECT_NEAR(body->anchoredPosition.y, 50, 1e-3);
-    EXPECT_NEAR(head->anchoredPosition.y, 70, 1e-3);
+    EXPECT_NEAR(body->localPosition().y, 50, 1e-3);
+    EXPECT_NEAR(head->localPosition().y, 70, 1e-3);
     EXPECT_EQ(events, (std::vector<std::string>{"Breath"}));
     Step(10);
     EXPECT_EQ(events.size(), 2u) << "a looping clip fires its events on every loop";
@@ -146,4 +147,73 @@ TEST_F(AnimatorTest, AStateChangeShowsTheNewClipsSpritesAndLayersPlayOverTheBody
     EXPECT_EQ(anim->layerState("Face"), "none");
     EXPECT_EQ(Logged("has no state Face.frown"), 1);
     EXPECT_EQ(anim->layerState("Hands"), "");
+}
+
+// Frames only advance time; the pose is made when a part or a node under one is read.
+TEST_F(AnimatorTest, PartsArePosedWhenTheirTransformIsRead) {
+    Node* body = anim->Part("Body");
+    Node* arm = anim->Part("ArmL");
+    Node* hat = anim->Part("Head")->AddChild("Hat");  // something a game hangs on a part
+    hat->anchoredPosition = {0, 5};
+    const float heroY = anim->node()->WorldPosition().y;
+    Step(5);  // Idle at 0.5 s: the body 10 up, the head 20 above it
+    EXPECT_TRUE(anim->poseStale()) << "a frame without a reader poses nothing";
+    EXPECT_NEAR(hat->WorldPosition().y - heroY, 75, 1e-3) << "read under a part first";
+    EXPECT_FALSE(anim->poseStale());
+    EXPECT_NEAR(body->WorldPosition().y - heroY, 50, 1e-3);
+    Step(3);  // 0.8 s: on its way back down
+    EXPECT_NEAR(body->localPosition().y, 44, 1e-3);
+    EXPECT_NEAR(body->LocalToLayer().Apply({}).y - heroY, 44, 1e-3);
+    // A clip's sprite keys show at once, before anything is posed.
+    anim->SetTrigger("Attack");
+    Step(3);  // into Attack, then 0.2 s of it: the fist
+    EXPECT_TRUE(anim->poseStale());
+    EXPECT_EQ(arm->image()->sprite, Resources::GetSprite("Sprite/Test/Base#ArmL_fist"));
+    EXPECT_NEAR(anim->Part("Body")->rotation, 45, 1e-3) << "fields are current after Part()";
+    EXPECT_NEAR(arm->rotation, 45, 1e-3) << "the arm turns with the body it hangs on";
+}
+
+// A chain of clips left at their exit times ends when their lengths add up to, whatever the frame
+// step: what a frame plays past an exit goes to the next clip, events included.
+TEST_F(AnimatorTest, TimePastAnExitTimeCarriesIntoTheNextState) {
+    constexpr float kChain = 0.3f + 0.9f / 2 + 0.35f;  // B plays at double speed
+    for (float step : {1.0f / 60, 0.1f, 0.25f}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(anim->Load("Anim/TestChain"));
+        events.clear();
+        int frames = 0;
+        while (anim->currentState() != "Done" && frames < 1000) {
+            Frames(1, step);
+            ++frames;
+        }
+        const float elapsed = static_cast<float>(frames) * step;
+        EXPECT_GE(elapsed, kChain - 1e-4f);
+        EXPECT_LT(elapsed, kChain + step + 1e-4f) << "at most one frame late";
+        EXPECT_NEAR(anim->normalizedTime(), elapsed - kChain, 1e-3) << "the last clip's overshoot is kept too";
+        EXPECT_EQ(events, (std::vector<std::string>{"A", "B", "B-mid", "B-end", "C"}));
+    }
+}
+
+namespace {
+class AnimatorDrawTest : public AnimatorTest {
+  protected:
+    RenderBackend Backend() const override { return RenderBackend::Offscreen; }
+};
+}  // namespace
+
+TEST_F(AnimatorDrawTest, ARenderPosesWhatItDraws) {
+    Node* body = anim->Part("Body");
+    Step(5);
+    EXPECT_TRUE(anim->poseStale());
+    EXPECT_TRUE(engine().Render());
+    EXPECT_FALSE(anim->poseStale());
+    EXPECT_NEAR(body->anchoredPosition.y, 50, 1e-3) << "drawn at 0.5 s, not at the rest pose";
+    Step(3);
+    EXPECT_TRUE(engine().Render()) << "the moved rig is a changed picture";
+    EXPECT_NEAR(body->anchoredPosition.y, 44, 1e-3);
+    // A hidden rig is not drawn, so a render leaves it as it is.
+    anim->node()->SetActive(false);
+    anim->Play("Walk");
+    engine().Render();
+    EXPECT_TRUE(anim->poseStale());
 }

@@ -1,4 +1,5 @@
-// Node tree: paths, sibling order, activity hooks, deferred destroy, anchors and pivots to world rectangles.
+// Node tree: paths, sibling order, activity hooks and who gets Update, deferred destroy, anchors and
+// pivots to world rectangles.
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
@@ -195,6 +196,46 @@ TEST_F(NodeTest, SceneClearSkipsOldRootsAtOnce) {
     Frames(1);
     ASSERT_EQ(scene().roots().size(), 1u);
     EXPECT_EQ(scene().roots()[0].get(), fresh);
+}
+
+// The frame loop visits only classes with an Update of their own, including one they inherit.
+TEST_F(NodeTest, UpdateReachesAClassThatInheritsIt) {
+    struct Quiet : Behaviour {};
+    struct LeafProbe : Probe {
+        using Probe::Probe;
+    };
+    Node* n = MakeCanvas()->AddChild("n");
+    n->AddComponent<Quiet>();
+    auto* leaf = n->AddComponent<LeafProbe>(&j, "leaf");
+    Frames(2);
+    EXPECT_EQ(leaf->updates, 2);
+}
+
+// Sizes that stretch with their parents, through a turned and scaled level, down to a corner.
+TEST_F(NodeTest, NestedStretchesAndTurnsGiveTheWorldRect) {
+    Node* p = MakeCanvas()->AddChild("p");  // 400 x 200 on the screen's centre (360, 640)
+    p->sizeDelta = {400, 200};
+    Node* q = p->AddChild("q");  // fills p less 20 a side: 360 x 160, turned a quarter, doubled
+    q->anchorMin = {0, 0};
+    q->anchorMax = {1, 1};
+    q->sizeDelta = {-40, -40};
+    q->rotation = 90;
+    q->localScale = {2, 2};
+    Node* r = q->AddChild("r");  // 300 x 100 from q's bottom-left corner
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->pivot = {0, 0};
+    r->sizeDelta = {-60, -60};
+    Node* s = r->AddChild("s");  // 20 x 10 in r's top-right corner: (100, 10) to (120, 20) in q
+    s->anchorMin = s->anchorMax = s->pivot = {1, 1};
+    s->sizeDelta = {20, 10};
+    Rect w = s->WorldRect();
+    EXPECT_NEAR(w.x, 320, 1e-3);
+    EXPECT_NEAR(w.y, 840, 1e-3);
+    EXPECT_NEAR(w.w, 20, 1e-3);
+    EXPECT_NEAR(w.h, 40, 1e-3);
+    EXPECT_NEAR(s->WorldPosition().x, 320, 1e-3);
+    EXPECT_NEAR(s->WorldPosition().y, 880, 1e-3);
 }
 
 TEST_F(NodeTest, SetParentKeepsTheWorldPositionWhenAsked) {

@@ -125,3 +125,29 @@ TEST_F(RoutineTest, InactiveBehavioursStartNothingAndErrorsAreLogged) {
     EXPECT_EQ(Logged("boom"), 1);
     EXPECT_EQ(engine().routines().count(), 0u);
 }
+
+// A wait right after another counts from the moment that one ended, not from the frame that noticed:
+// a row of waits ends on time at any frame step, in scaled and in real time.
+TEST_F(RoutineTest, ARowOfWaitsEndsOnTimeWhateverTheFrameStep) {
+    struct Row : Behaviour {
+        double endedAt = -1;
+        Routine Run(bool realtime) {
+            for (float s : {0.3f, 0.45f, 0.35f}) co_await (realtime ? WaitRealtime(s) : Wait(s));
+            endedAt = realtime ? Engine::Get().realtime() : Engine::Get().time();
+        }
+    };
+    constexpr double kRow = 0.3 + 0.45 + 0.35;
+    for (bool realtime : {false, true}) {
+        for (float step : {1.0f / 60, 0.1f, 0.25f}) {
+            SCOPED_TRACE(std::string(realtime ? "real time, step " : "scaled, step ") + std::to_string(step));
+            engine().timeScale = realtime ? 0.0f : 1.0f;  // real time runs on while game time stands
+            Row* row = timer->node()->AddChild("row")->AddComponent<Row>();
+            const double start = realtime ? engine().realtime() : engine().time();
+            row->StartRoutine(row->Run(realtime));
+            for (int i = 0; i < 1000 && row->endedAt < 0; ++i) Frames(1, step);
+            EXPECT_GE(row->endedAt - start, kRow - 1e-4);
+            EXPECT_LT(row->endedAt - start, kRow + step + 1e-4) << "at most one frame late";
+            row->node()->Destroy();
+        }
+    }
+}

@@ -35,6 +35,12 @@ expect 2 "--seconds: expected a plain decimal number of seconds from 0 to 100000
 expect 2 "--seconds: expected a plain decimal" --seconds 1e308
 expect 2 "--seconds: expected a plain decimal" --seconds inf
 expect 2 "--seconds: expected a plain decimal" --seconds=-1
+expect 2 "--step: expected a plain decimal number of seconds per frame from 0.016 (1/60) to 0.25, got '0.5'" --step 0.5
+expect 2 "--step: expected a plain decimal number of seconds per frame" --step 0.01
+expect 2 "--step: expected a plain decimal number of seconds per frame" --step 1/60
+expect 2 "--step: expected a plain decimal number of seconds per frame" --step 2.5e-1
+expect 2 "--step: expected a plain decimal number of seconds per frame" --step nan
+expect 2 "--step: expected a plain decimal number of seconds per frame" --step=-0.25
 expect 2 "--seed: expected a whole number" --seed 0x10
 expect 2 "--clock: expected a real date and time YYYY-MM-DDTHH:MM:SS of the years 1 to 9999, got '2026-02-31T10:00:00'" \
   --clock 2026-02-31T10:00:00
@@ -50,6 +56,12 @@ expect 2 "--script" --script
 expect 2 "--clock: expected a real date and time YYYY-MM-DDTHH:MM:SS of the years 1 to 9999, got '2026\\x1b[2J'" \
   --clock $'2026\x1b[2J'
 expect 2 "could not write /dev/full" --frames 2 --screenshot /dev/full
+# --step belongs to headless runs: a window steps by its display.
+"$GAME" --step 0.25 --data-dir "$WORK/data" >"$WORK/out" 2>"$WORK/err" </dev/null
+got=$?
+if [ "$got" != 2 ] || ! grep -qF -- "--step: expected --headless as well" "$WORK/err"; then
+  echo "FAIL: --step without --headless -> exit $got (want 2)"; sed 's/^/    /' "$WORK/err" | head -5; FAILS=$((FAILS + 1))
+fi
 "$GAME" --help >"$WORK/out" 2>&1 && grep -q -- "--script" "$WORK/out" || { echo "FAIL: --help"; FAILS=$((FAILS + 1)); }
 
 # Script files that cannot or should not be read.
@@ -91,6 +103,23 @@ import json, sys
 a, b = (json.load(open(p))["frame"] for p in sys.argv[1:])
 assert b - a == 30, f"'wait 0.5' ran {b - a} frames, not 30"
 assert b < 600, f"quit did not stop the run at frame {b}"
+PY
+# At a coarse step `wait` counts game seconds, `frames` frames, and 1/60 written out is the default step.
+printf 'dump %s\nwait 2.5\ndump %s\nframes 3\ndump %s\n' "$WORK/a.json" "$WORK/b.json" "$WORK/c.json" >"$WORK/coarse.txt"
+expect 0 "" --step 0.25 --script "$WORK/coarse.txt"
+python3 - "$WORK/a.json" "$WORK/b.json" "$WORK/c.json" <<'PY' || FAILS=$((FAILS + 1))
+import json, sys
+a, b, c = (json.load(open(p)) for p in sys.argv[1:])
+assert b["frame"] - a["frame"] == 10, f"'wait 2.5' at 0.25 s ran {b['frame'] - a['frame']} frames, not 10"
+assert abs(b["time"] - a["time"] - 2.5) < 1e-3, f"'wait 2.5' at 0.25 s ran {b['time'] - a['time']} s"
+assert c["frame"] - b["frame"] == 3, f"'frames 3' at 0.25 s ran {c['frame'] - b['frame']} frames"
+PY
+rm -f "$WORK/a.json" "$WORK/b.json"
+expect 0 "" --step 0.0166667 --script "$WORK/good.txt"
+python3 - "$WORK/a.json" "$WORK/b.json" <<'PY' || FAILS=$((FAILS + 1))
+import json, sys
+a, b = (json.load(open(p))["frame"] for p in sys.argv[1:])
+assert b - a == 30, f"'wait 0.5' at --step 0.0166667 ran {b - a} frames, not 30"
 PY
 
 if [ "$FAILS" != 0 ]; then echo "bad_input: $FAILS failures"; exit 1; fi

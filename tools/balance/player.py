@@ -38,12 +38,12 @@ class ScriptError(RuntimeError):
 class Game:
     """One headless game driven one command at a time over standard input and output."""
 
-    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None):
+    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None):
         self.trace = trace
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         self.proc = subprocess.Popen(
             [binary, "--headless", "--quiet", "--seed", str(seed), "--clock", clock,
-             "--data-dir", data_dir, "--script", "-"],
+             "--data-dir", data_dir, "--script", "-"] + (["--step", str(step)] if step else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.dump_path = os.path.join(data_dir, "dump.json")
         self.state = {}
@@ -143,7 +143,7 @@ class Player:
         """Starts the game on the save, its clock where the last launch left it."""
         start = datetime.datetime.fromisoformat(CLOCK) + datetime.timedelta(seconds=self.offset)
         game = Game(self.args.binary, self.data_dir, self.args.seed + self.restarts,
-                    start.isoformat(timespec="seconds"), self.trace)
+                    start.isoformat(timespec="seconds"), self.trace, self.args.step)
         game.do("wait 1")
         game.refresh()
         return game
@@ -685,6 +685,8 @@ def parse(argv):
     ap.add_argument("--min-interval", type=float, default=3.0, help="game seconds between early decisions")
     ap.add_argument("--max-interval", type=float, default=60.0, help="game seconds between late decisions")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--step", type=float, default=0.25,
+                    help="seconds of game time per frame, 1/60 to 0.25: the rules hold at any of them, a coarse step plays faster")
     ap.add_argument("--save-minutes", type=float, default=30.0,
                     help="save for the next kiosk once it costs less than this many minutes of income")
     ap.add_argument("--cheap-minutes", type=float, default=1.0,

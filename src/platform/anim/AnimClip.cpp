@@ -2,6 +2,7 @@
 #include "platform/anim/AnimClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -75,6 +76,12 @@ void KeyTrack::Sample(float t, float* out) const {
     for (size_t i = 0; i < s; ++i) out[i] = Lerp(values[(k - 1) * s + i], values[k * s + i], f);
 }
 
+float AnimClip::LocalTime(float time) const {
+    float t = loop ? std::fmod(time, length) : std::min(time, length);
+    if (t < 0) t += length;
+    return t;
+}
+
 const AnimClip* LoadClip(std::string_view clipPath, const Rig& rig) {
     auto& cache = ClipCache();
     std::string key = rig.name + "|" + std::string(clipPath);
@@ -110,6 +117,8 @@ const AnimClip* LoadClip(std::string_view clipPath, const Rig& rig) {
                     std::stable_sort(t.sprite.begin(), t.sprite.end(),
                                      [](const auto& a, const auto& b) { return a.first < b.first; });
                 }
+                if (!t.sprite.empty()) clip->spriteTracks.push_back(static_cast<int>(clip->tracks.size()));
+                if (t.sprite.size() > 1) clip->spritesChange = true;
                 clip->tracks.push_back(std::move(t));
             }
         }
@@ -299,12 +308,24 @@ const AnimController* LoadController(std::string_view path) {
                 c->transitions.push_back(std::move(t));
             }
         }
-        // An animator checks every frame only what can leave its state, not the whole list.
+        // An animator checks every frame only what can leave its state, not the whole list. An
+        // any-state transition back into the state itself needs a trigger, or it would restart the
+        // state every frame: without one it is left out of that state's list.
         c->transitionsFrom.assign(c->states.size(), {});
-        for (size_t s = 0; s < c->states.size(); ++s)
-            for (size_t t = 0; t < c->transitions.size(); ++t)
-                if (c->transitions[t].from < 0 || c->transitions[t].from == static_cast<int>(s))
-                    c->transitionsFrom[s].push_back(static_cast<int>(t));
+        c->untriggeredFrom.assign(c->states.size(), {});
+        c->timedFrom.assign(c->states.size(), {});
+        for (size_t s = 0; s < c->states.size(); ++s) {
+            const int state = static_cast<int>(s);
+            for (size_t i = 0; i < c->transitions.size(); ++i) {
+                const AnimController::Transition& t = c->transitions[i];
+                if (t.from >= 0 && t.from != state) continue;
+                if (t.from < 0 && t.to == state && t.trigger < 0) continue;
+                c->transitionsFrom[s].push_back(static_cast<int>(i));
+                if (t.trigger >= 0) continue;
+                c->untriggeredFrom[s].push_back(static_cast<int>(i));
+                if (t.exitTime >= 0) c->timedFrom[s].push_back(static_cast<int>(i));
+            }
+        }
     } else if (j) {
         Log::Warn("animator controller " + key + " is not a JSON object");
     }

@@ -32,7 +32,11 @@ struct AnimClip {
     float length = 1;
     bool loop = true;
     std::vector<PartTrack> tracks;
+    std::vector<int> spriteTracks;  ///< the tracks that key sprites, in track order
+    bool spritesChange = false;     ///< a sprite track has more than one key
     std::vector<std::pair<float, std::string>> events;  ///< sorted by time
+    /// The clip's own time for `time` seconds in the state: wrapped on a loop, held at the end otherwise.
+    float LocalTime(float time) const;
 };
 
 struct AnimController {
@@ -78,6 +82,11 @@ struct AnimController {
     std::vector<Transition> transitions;
     /// Per state, the transitions that can leave it (its own and the any-state ones), in file order.
     std::vector<std::vector<int>> transitionsFrom;
+    /// Per state, those of transitionsFrom that need no trigger: all an animator checks while none is set.
+    std::vector<std::vector<int>> untriggeredFrom;
+    /// Per state, those of untriggeredFrom that wait for an exit time: the only ones that can start to
+    /// pass while no trigger is set and no parameter changes.
+    std::vector<std::vector<int>> timedFrom;
     std::vector<Layer> layers;
 
     int StateIndex(std::string_view name) const;

@@ -15,6 +15,11 @@
 
 namespace qv {
 
+namespace {
+/// States entered at an exit time within one frame at most (a chain of very short clips).
+constexpr int kMaxChainedStates = 8;
+}  // namespace
+
 Animator::~Animator() {
     Engine::Get().UnregisterAnimator(this);
     if (node() && node()->animator_ == this) node()->animator_ = nullptr;
@@ -23,6 +28,14 @@ Animator::~Animator() {
 void Animator::OnAttached() {
     if (!node()->animator_) node()->animator_ = this;
     Engine::Get().RegisterAnimator(this);
+}
+
+// The frame loop advances only the animators it was told are live.
+void Animator::OnEnable() {
+    Engine::Get().RefreshAnimatorLive(this);
+}
+void Animator::OnDisable() {
+    Engine::Get().RefreshAnimatorLive(this);
 }
 
 bool Animator::Load(std::string_view controllerPath) {
@@ -34,14 +47,17 @@ bool Animator::Load(std::string_view controllerPath) {
     dressed_.clear();
     shown_.clear();
     sheets_.clear();
-    spriteKey_.clear();
+    spriteKeys_ = {};
     ctrl_ = c;
     state_ = -1;
     layers_.clear();
+    triggersSet_ = 0;
+    poseStale_ = false;
     if (!c) return false;
     params_.assign(c->params.size(), 0);
     triggers_.assign(c->params.size(), 0);
     for (size_t i = 0; i < c->params.size(); ++i) params_[i] = c->params[i].def;
+    ++inputs_;
     if (const Rig* rig = c->rig) {
         size_t n = rig->parts.size();
         parts_.assign(n, nullptr);
@@ -49,7 +65,7 @@ bool Animator::Load(std::string_view controllerPath) {
         dressed_.assign(n, nullptr);
         shown_.assign(n, nullptr);
         sheets_.assign(n, nullptr);
-        spriteKey_.assign(n, -1);
+        spriteKeys_.key.assign(n, -1);
         local_.resize(n);
         world_.resize(n);
         turnOf_.assign(n, 0);
@@ -75,7 +91,7 @@ bool Animator::Load(std::string_view controllerPath) {
         }
     }
     for (const auto& layer : c->layers)
-        layers_.push_back({layer.defaultState, 0, std::vector<int>(spriteKey_.size(), -1)});
+        layers_.push_back({layer.defaultState, 0, {std::vector<int>(spriteKeys_.key.size(), -1), false}});
     if (!c->states.empty()) Enter(c->defaultState, 0);
     return true;
 }
@@ -105,15 +121,21 @@ int Animator::Param(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     int i = Param(name);
-    if (i >= 0) triggers_[static_cast<size_t>(i)] = 1;
+    if (i < 0 || triggers_[static_cast<size_t>(i)]) return;
+    triggers_[static_cast<size_t>(i)] = 1;
+    ++triggersSet_;
 }
 void Animator::ResetTrigger(std::string_view name) {
     int i = Param(name);
-    if (i >= 0) triggers_[static_cast<size_t>(i)] = 0;
+    if (i < 0 || !triggers_[static_cast<size_t>(i)]) return;
+    triggers_[static_cast<size_t>(i)] = 0;
+    --triggersSet_;
 }
 void Animator::SetFloat(std::string_view name, float v) {
     int i = Param(name);
-    if (i >= 0) params_[static_cast<size_t>(i)] = v;
+    if (i < 0 || params_[static_cast<size_t>(i)] == v) return;
+    params_[static_cast<size_t>(i)] = v;
+    ++inputs_;
 }
 void Animator::SetInteger(std::string_view name, int v) {
     SetFloat(name, static_cast<float>(v));
@@ -151,12 +173,13 @@ float Animator::normalizedTime() const {
 void Animator::Enter(int state, float normalizedTime) {
     state_ = state;
     // A new clip's first sprite key must be looked up even when its index matches the old clip's.
-    std::fill(spriteKey_.begin(), spriteKey_.end(), -1);
+    spriteKeys_.Reset();
     const AnimClip* clip = ctrl_->states[static_cast<size_t>(state)].clip;
     time_ = normalizedTime * (clip ? clip->length : 1);
     ++serial_;
+    ++inputs_;
     justEntered_ = true;
-    Sample();
+    Moved();
 }
 
 std::string Animator::layerState(std::string_view layer) const {
@@ -182,8 +205,8 @@ void Animator::Play(std::string_view state, float normalizedTime) {
             const AnimClip* clip = layer.states[static_cast<size_t>(ls)].clip;
             play.state = ls;
             play.time = normalizedTime * (clip ? clip->length : 1);
-            std::fill(play.spriteKey.begin(), play.spriteKey.end(), -1);
-            Sample();
+            play.spriteKeys.Reset();
+            Moved();
             return;
         }
     }
@@ -196,13 +219,10 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     Enter(s, normalizedTime);
 }
 
-bool Animator::Check(int ti) const {
+bool Animator::Passes(int ti, float normalizedTime) const {
     const auto& t = ctrl_->transitions[static_cast<size_t>(ti)];
-    if (t.from >= 0 && t.from != state_) return false;
-    // From any state back into the current one only on a trigger, or it would restart every frame.
-    if (t.from < 0 && t.to == state_ && t.trigger < 0) return false;
     if (t.trigger >= 0 && !triggers_[static_cast<size_t>(t.trigger)]) return false;
-    if (t.exitTime >= 0 && normalizedTime() < t.exitTime - 1e-5f) return false;
+    if (t.exitTime >= 0 && normalizedTime < t.exitTime - 1e-5f) return false;
     for (const auto& c : t.conditions) {
         float v = params_[static_cast<size_t>(c.param)];
         bool ok = false;
@@ -229,6 +249,23 @@ bool Animator::Check(int ti) const {
         if (!ok) return false;
     }
     return true;
+}
+
+int Animator::FirstTransition() {
+    const size_t s = static_cast<size_t>(state_);
+    if (s >= ctrl_->transitionsFrom.size()) return -1;
+    // While no trigger is set, the transitions that wait for one cannot pass; while no parameter
+    // changed either, those on conditions alone are still closed. The rest keep their order.
+    const std::vector<int>& list = triggersSet_ > 0            ? ctrl_->transitionsFrom[s]
+                                   : inputsChecked_ != inputs_ ? ctrl_->untriggeredFrom[s]
+                                                               : ctrl_->timedFrom[s];
+    if (!list.empty()) {
+        const float nt = normalizedTime();
+        for (int i : list)
+            if (Passes(i, nt)) return i;
+    }
+    inputsChecked_ = inputs_;
+    return -1;
 }
 
 void Animator::FireEvents(float from, float to) {
@@ -280,21 +317,56 @@ void Animator::Advance(float dt) {
     unsigned serial = serial_;
     FireEvents(from, time_);
     if (!ctrl_ || serial != serial_) return;  // an event handler changed the state or the controller
-    if (static_cast<size_t>(state_) >= ctrl_->transitionsFrom.size()) {
-        Sample();
-        return;
-    }
-    for (int i : ctrl_->transitionsFrom[static_cast<size_t>(state_)]) {
-        if (!Check(i)) continue;
-        const auto& t = ctrl_->transitions[static_cast<size_t>(i)];
-        if (t.trigger >= 0) triggers_[static_cast<size_t>(t.trigger)] = 0;
+    // A state left at its exit time hands what it played past it to the next one, which plays that
+    // much at once (events included) and may chain on in the same frame. Only an exit time crossed in
+    // this frame hands time on: one passed long ago and taken only now that a condition holds is not.
+    float stateFrom = from;
+    for (int chain = 0; chain < kMaxChainedStates; ++chain) {
+        int ti = FirstTransition();
+        if (ti < 0) break;
+        const auto& t = ctrl_->transitions[static_cast<size_t>(ti)];
+        if (t.trigger >= 0 && triggers_[static_cast<size_t>(t.trigger)]) {
+            triggers_[static_cast<size_t>(t.trigger)] = 0;
+            --triggersSet_;
+        }
+        float carried = 0;  // the animator's seconds past the exit time
+        bool consumedTime = false;
+        if (t.exitTime >= 0) {
+            const auto& left = ctrl_->states[static_cast<size_t>(state_)];
+            float exitAt = t.exitTime * (left.clip ? left.clip->length : 1);
+            float rate = speed * left.speed;
+            if (rate > 0 && stateFrom < exitAt && time_ > exitAt) carried = (time_ - exitAt) / rate;
+            consumedTime = exitAt > 0;
+        }
         Enter(t.to, 0);
-        return;
+        const float played = carried * speed * ctrl_->states[static_cast<size_t>(state_)].speed;
+        if (!(played > 0)) return;
+        time_ = played;
+        stateFrom = 0;
+        serial = serial_;
+        FireEvents(0, time_);
+        if (!ctrl_ || serial != serial_) return;
+        // A state that is left at its very start would hand the same time on and on.
+        if (!consumedTime) break;
     }
-    Sample();
+    Moved();
+}
+
+void Animator::Moved() {
+    poseStale_ = true;
+    if (!ctrl_ || state_ < 0) return;
+    bool redressed = ApplyClipSprites(ctrl_->states[static_cast<size_t>(state_)].clip, time_, spriteKeys_);
+    for (size_t l = 0; l < layers_.size(); ++l) {
+        const auto& layer = ctrl_->layers[l];
+        redressed |= ApplyClipSprites(layer.states[static_cast<size_t>(layers_[l].state)].clip, layers_[l].time,
+                                      layers_[l].spriteKeys);
+    }
+    if (!redressed) return;
+    for (size_t i = 0; i < dressed_.size(); ++i) ApplySprite(i, dressed_[i]);
 }
 
 void Animator::Sample() {
+    poseStale_ = false;
     if (!ctrl_ || state_ < 0 || !ctrl_->rig) return;
     const Rig& rig = *ctrl_->rig;
     const AnimClip* clip = ctrl_->states[static_cast<size_t>(state_)].clip;
@@ -303,19 +375,19 @@ void Animator::Sample() {
         const RigPart& p = rig.parts[i];
         local_[i] = {p.pos.x, p.pos.y, p.rot, p.scale.x, p.scale.y, 1};
     }
-    ApplyClip(clip, time_, spriteKey_);
+    ApplyClip(clip, time_);
     for (size_t l = 0; l < layers_.size(); ++l) {
         const auto& layer = ctrl_->layers[l];
-        ApplyClip(layer.states[static_cast<size_t>(layers_[l].state)].clip, layers_[l].time, layers_[l].spriteKey);
+        ApplyClip(layer.states[static_cast<size_t>(layers_[l].state)].clip, layers_[l].time);
     }
     for (int idx : rig.evalOrder) {
         size_t i = static_cast<size_t>(idx);
-        const Pose& lp = local_[i];
+        const PartPose& lp = local_[i];
         int parent = rig.parts[i].parent;
         if (parent < 0) {
             world_[i] = lp;
         } else {
-            const Pose& pp = world_[static_cast<size_t>(parent)];
+            const PartPose& pp = world_[static_cast<size_t>(parent)];
             // Parts are posed parents first, so the parent's turn is worked out once for all its children.
             size_t pi = static_cast<size_t>(parent);
             // Compared bit for bit, so that -0 and NaN turns get their own sine as before.
@@ -334,61 +406,69 @@ void Animator::Sample() {
         }
         Node* pn = parts_[i];
         if (!pn) continue;
-        const Pose& w = world_[i];
+        const PartPose& w = world_[i];
         pn->anchoredPosition = {w.x, w.y};
         pn->rotation = w.rot;
         pn->localScale = {w.sx, w.sy};
         pn->color.a = w.alpha;
-        ApplySprite(i, dressed_[i]);
     }
 }
 
-void Animator::ApplyClip(const AnimClip* clip, float time, std::vector<int>& keys) {
+void Animator::ApplyClip(const AnimClip* clip, float time) {
     if (!clip) return;
-    {
-        float t = clip->loop ? std::fmod(time, clip->length) : std::min(time, clip->length);
-        if (t < 0) t += clip->length;
-        for (const PartTrack& tr : clip->tracks) {
-            Pose& lp = local_[static_cast<size_t>(tr.part)];
-            float v[2];
-            if (!tr.pos.empty()) {
-                tr.pos.Sample(t, v);
-                lp.x += v[0];
-                lp.y += v[1];
-            }
-            if (!tr.rot.empty()) {
-                tr.rot.Sample(t, v);
-                lp.rot += v[0];
-            }
-            if (!tr.scale.empty()) {
-                tr.scale.Sample(t, v);
-                lp.sx *= v[0];
-                lp.sy *= v[1];
-            }
-            if (!tr.alpha.empty()) {
-                tr.alpha.Sample(t, v);
-                lp.alpha = v[0];
-            }
-            if (!tr.sprite.empty()) {
-                int k = 0;
-                while (k + 1 < static_cast<int>(tr.sprite.size()) &&
-                       tr.sprite[static_cast<size_t>(k + 1)].first <= t)
-                    ++k;
-                size_t pi = static_cast<size_t>(tr.part);
-                if (keys[pi] != k) {
-                    // The frame is looked up only when the key changes, in the sheet the slot wears.
-                    keys[pi] = k;
-                    const std::string& name = tr.sprite[static_cast<size_t>(k)].second;
-                    Sprite* s = nullptr;
-                    if (name.find('/') != std::string::npos)
-                        s = Resources::GetSprite(name);
-                    else if (sheets_[pi])
-                        s = sheets_[pi]->Frame(name);
-                    if (s) dressed_[pi] = s;
-                }
-            }
+    const float t = clip->LocalTime(time);
+    for (const PartTrack& tr : clip->tracks) {
+        PartPose& lp = local_[static_cast<size_t>(tr.part)];
+        float v[2];
+        if (!tr.pos.empty()) {
+            tr.pos.Sample(t, v);
+            lp.x += v[0];
+            lp.y += v[1];
+        }
+        if (!tr.rot.empty()) {
+            tr.rot.Sample(t, v);
+            lp.rot += v[0];
+        }
+        if (!tr.scale.empty()) {
+            tr.scale.Sample(t, v);
+            lp.sx *= v[0];
+            lp.sy *= v[1];
+        }
+        if (!tr.alpha.empty()) {
+            tr.alpha.Sample(t, v);
+            lp.alpha = v[0];
         }
     }
+}
+
+bool Animator::ApplyClipSprites(const AnimClip* clip, float time, SpriteKeys& shown) {
+    if (!clip || shown.settled) return false;
+    // Most clips hold one frame per track for the whole clip: once shown, their keys never move.
+    shown.settled = !clip->spritesChange;
+    if (clip->spriteTracks.empty()) return false;
+    const float t = clip->spritesChange ? clip->LocalTime(time) : 0;
+    std::vector<int>& keys = shown.key;
+    bool redressed = false;
+    for (int ti : clip->spriteTracks) {
+        const PartTrack& tr = clip->tracks[static_cast<size_t>(ti)];
+        const size_t pi = static_cast<size_t>(tr.part);
+        const int keyCount = static_cast<int>(tr.sprite.size());
+        // Time mostly runs forward: go on from the key shown, unless the clip wrapped before it.
+        int k = keys[pi] >= 0 && keys[pi] < keyCount && tr.sprite[static_cast<size_t>(keys[pi])].first <= t ? keys[pi] : 0;
+        while (k + 1 < keyCount && tr.sprite[static_cast<size_t>(k + 1)].first <= t) ++k;
+        if (keys[pi] == k) continue;
+        redressed = true;
+        // The frame is looked up only when the key changes, in the sheet the slot wears.
+        keys[pi] = k;
+        const std::string& name = tr.sprite[static_cast<size_t>(k)].second;
+        Sprite* s = nullptr;
+        if (name.find('/') != std::string::npos)
+            s = Resources::GetSprite(name);
+        else if (sheets_[pi])
+            s = sheets_[pi]->Frame(name);
+        if (s) dressed_[pi] = s;
+    }
+    return redressed;
 }
 
 void Animator::SetOutfit(std::string_view sheetPath) {
@@ -400,7 +480,8 @@ void Animator::SetOutfit(std::string_view sheetPath) {
         if (Sprite* f = sheet->Frame(rig.parts[i].name)) {
             dressed_[i] = f;
             sheets_[i] = sheet;
-            spriteKey_[i] = -1;
+            spriteKeys_.key[i] = -1;
+            spriteKeys_.settled = false;
             ApplySprite(i, f);
         }
     }
@@ -425,7 +506,10 @@ void Animator::SetPartSprite(std::string_view slot, std::string_view spritePath)
 Node* Animator::Part(std::string_view slot) const {
     if (!ctrl_ || !ctrl_->rig) return nullptr;
     int i = ctrl_->rig->Index(slot);
-    return i >= 0 ? parts_[static_cast<size_t>(i)] : nullptr;
+    if (i < 0) return nullptr;
+    // The pose is what the current time shows, worked out late: handing out a part brings it up to date.
+    const_cast<Animator*>(this)->Pose();
+    return parts_[static_cast<size_t>(i)];
 }
 
 }  // namespace qv

@@ -240,6 +240,8 @@ Node* DragTarget(Node* n) {
 }  // namespace
 
 std::vector<Input::Hit> Input::RaycastUI(Vec2 screenPoint) const {
+    // Hits are tested against what the screen shows: the rigs as posed now.
+    Engine::Get().PoseAnimators();
     std::vector<Node*> nodes;
     HitWalk walk{screenPoint, &nodes};
     for (const auto& root : Engine::Get().scene().roots()) {
@@ -254,6 +256,7 @@ std::vector<Input::Hit> Input::RaycastUI(Vec2 screenPoint) const {
 }
 
 Node* Input::RaycastTop(Vec2 screenPoint) const {
+    Engine::Get().PoseAnimators();
     std::vector<Node*> nodes;
     HitWalk walk{screenPoint, &nodes};
     for (const auto& root : Engine::Get().scene().roots()) {

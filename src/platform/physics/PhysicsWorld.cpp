@@ -49,7 +49,7 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
     world_->SetGravity(b2Vec2(gravity.x * def_.metresPerUnit, gravity.y * def_.metresPerUnit));
 }
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float dt, const std::function<void()>& afterSubStep) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     accumulator_ += dt;
     const float h = def_.subStep;
@@ -61,6 +61,7 @@ void PhysicsWorld::Step(float dt) {
         accumulator_ -= h;
         ++taken;
         ++steps_;
+        if (afterSubStep) afterSubStep();
     }
     if (taken == def_.maxSubSteps && accumulator_ >= h) accumulator_ = 0;
     accumulator_ = std::max(0.0f, accumulator_);

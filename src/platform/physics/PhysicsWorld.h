@@ -1,6 +1,7 @@
 // A 2D rigid-body world (Box2D) for thrown heroes and dropped coins, in the game's world units, stepped at a fixed rate.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,7 +76,9 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// Advances the world by `dt` seconds in fixed sub-steps; a remainder shorter than one sub-step carries over.
-    void Step(float dt);
+    /// `afterSubStep`, when given, runs after each sub-step: what must be judged the moment it happens (a body
+    /// crossing a line at its speed then) is judged there, not at the end of a long frame.
+    void Step(float dt, const std::function<void()>& afterSubStep = {});
     /// Number of fixed sub-steps taken so far.
     long long StepCount() const { return steps_; }
     /// Seconds of one fixed sub-step.

@@ -19,7 +19,8 @@ class Component {
 
     /// Called once, right after the component has been added to its node.
     virtual void Awake() {}
-    /// Called every frame with the scaled frame time while active and enabled.
+    /// Called every frame with the scaled frame time while active and enabled. A class that does not
+    /// override it costs the frame loop nothing (Node::AddComponent tells).
     virtual void Update(float dt) { (void)dt; }
     /// Called when the component becomes active and enabled (also right after Awake if it is).
     virtual void OnEnable() {}

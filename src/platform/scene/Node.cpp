@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Canvas.h"
 
@@ -247,12 +248,12 @@ std::string Node::Path() const {
     return p;
 }
 
-void Node::Attach(std::unique_ptr<Component> c) {
+void Node::Attach(std::unique_ptr<Component> c, bool updates) {
     Component* raw = c.get();
     raw->node_ = this;
     components_.push_back(std::move(c));
     raw->OnAttached();
-    if (raw->WantsUpdate()) Engine::Get().RegisterUpdate(raw);
+    if (updates && raw->WantsUpdate()) Engine::Get().RegisterUpdate(raw);
     raw->Awake();
     if (activeInHierarchy_ && raw->enabled_ && !destroyed_) raw->OnEnable();
 }
@@ -266,6 +267,7 @@ void Node::Destroy() {
 void Node::RefreshUpdateLive() {
     for (const auto& c : components_)
         if (c->updateSlot_ >= 0) Engine::Get().RefreshUpdateLive(c.get());
+    if (animator_) Engine::Get().RefreshAnimatorLive(animator_);
 }
 
 void Node::MarkDestroyed() {
@@ -332,6 +334,8 @@ void Node::SetSize(Vec2 s) {
 }
 
 Vec2 Node::localPosition() const {
+    // A rig's parts are posed when something looks at them, not every frame: bring this one up to date.
+    if (parent_ && parent_->animator_) parent_->animator_->Pose();
     Vec2 ps, pmin;
     if (parent_) {
         ps = parent_->size();
@@ -366,8 +370,42 @@ Affine Node::LocalMatrix() const {
 }
 
 Affine Node::LocalToLayer() const {
-    Affine m = LocalMatrix();
-    for (const Node* n = parent_; n; n = n->parent_) m = n->LocalMatrix() * m;
+    // Laid out from the top down, so that every rectangle's size is found once (size() on its own
+    // climbs to the top again for each level that stretches); multiplied from the bottom up as ever.
+    constexpr int kMaxDepth = 32;
+    const Node* chain[kMaxDepth];
+    float posX[kMaxDepth], posY[kMaxDepth];
+    int depth = 0;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (depth == kMaxDepth) {
+            Affine m = LocalMatrix();
+            for (const Node* up = parent_; up; up = up->parent_) m = up->LocalMatrix() * m;
+            return m;
+        }
+        chain[depth++] = n;
+    }
+    Vec2 parentSize, parentMin;
+    for (int i = depth - 1; i >= 0; --i) {
+        const Node* n = chain[i];
+        if (n->parent_ && n->parent_->animator_) n->parent_->animator_->Pose();
+        Vec2 s, lp;
+        n->ComputeLayout(parentSize, parentMin, s, lp);
+        posX[i] = lp.x;
+        posY[i] = lp.y;
+        parentSize = s;
+        parentMin = n->RectMinFor(s);
+    }
+    Affine m = LocalMatrixAt({posX[0], posY[0]});
+    for (int i = 1; i < depth; ++i) {
+        const Node* n = chain[i];
+        // Most levels only move what is under them: the product with a pure shift is the sum.
+        if (!n->canvas_ && n->rotation == 0 && n->localScale.x == 1 && n->localScale.y == 1) {
+            m.tx += posX[i];
+            m.ty += posY[i];
+        } else {
+            m = n->LocalMatrixAt({posX[i], posY[i]}) * m;
+        }
+    }
     return m;
 }
 

@@ -74,12 +74,13 @@ class Node {
     bool IsDescendantOf(const Node* other) const;
 
     // --- components ------------------------------------------------------------------------------
+    /// A component whose class has no Update of its own is never visited by the frame loop.
     template <class T, class... A>
     T* AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "T must derive from Component");
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), HasOwnUpdate<T>());
         return raw;
     }
     template <class T>
@@ -175,7 +176,16 @@ class Node {
     friend class PointerHandler;
     friend class Animator;
 
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, bool updates);
+    /// False when T's Update is Component's own, which does nothing; true when T (or a class
+    /// between) declares one, or when that cannot be told (an overloaded or hidden Update).
+    template <class T>
+    static constexpr bool HasOwnUpdate() {
+        if constexpr (requires { &T::Update; })
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
+        else
+            return true;
+    }
     void RefreshActive(bool parentActive);
     void MarkDestroyed();
     /// Tells the frame loop which of this node's components are due their Update now.

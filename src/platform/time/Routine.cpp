@@ -48,6 +48,10 @@ size_t RoutineScheduler::count() const {
 
 void RoutineScheduler::RunTask(Task& t) {
     t.running = true;
+    const detail::WaitKind was = t.state.wait;
+    const bool timed = was == detail::WaitKind::Scaled || was == detail::WaitKind::Realtime;
+    t.state.ended = timed ? was : detail::WaitKind::None;
+    t.state.endedAt = t.state.until;
     t.state.wait = detail::WaitKind::None;
     t.state.predicate = nullptr;
     std::coroutine_handle<> h = t.state.leaf;

@@ -22,6 +22,11 @@ struct RoutineState {
     long frame = 0;    ///< frame in which the wait began; nothing resumes in that same frame
     const std::function<bool()>* predicate = nullptr;
     bool done = false;
+    /// The timed wait the routine has just come out of (None after any other), and the moment it
+    /// ended: a wait that follows counts from there rather than from the frame that noticed, so a
+    /// row of waits ends on time whatever the frame step.
+    WaitKind ended = WaitKind::None;
+    double endedAt = 0;
 };
 }  // namespace detail
 
@@ -110,7 +115,10 @@ struct TimedAwaiter {
         s->leaf = h;
         s->wait = kind;
         s->frame = FrameNow();
-        s->until = (kind == WaitKind::Realtime ? NowRealtime() : NowScaled()) + seconds;
+        double now = kind == WaitKind::Realtime ? NowRealtime() : NowScaled();
+        double from = s->ended == kind && s->endedAt < now ? s->endedAt : now;
+        s->until = from + seconds;
+        s->ended = WaitKind::None;
     }
     void await_resume() const noexcept {}
 };
@@ -131,6 +139,8 @@ struct UntilAwaiter {
 }  // namespace detail
 
 /// Waits `seconds` of scaled game time (a time scale of 0 holds it); always at least one frame.
+/// Right after another wait it counts from the moment that one ended, which may lie inside the
+/// last frame.
 inline detail::TimedAwaiter Wait(float seconds) {
     return {seconds, detail::WaitKind::Scaled};
 }
