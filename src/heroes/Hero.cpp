@@ -754,8 +754,7 @@ void Hero::Update(float dt) {
 
 void Hero::UpdateVisibility() {
     if (!CHeroMng) return;
-    float width = CHeroMng->ScreenWidth();
-    float vx = width > 0 ? CHeroMng->LayoutToScreen(v3AnchoredPos()).x / width : 0.5f;
+    float vx = CHeroMng->ScreenShareX(v3AnchoredPos());
     bool shown = vx > -0.1f && vx < 1.1f;
     if (shown == visible_) return;
     visible_ = shown;

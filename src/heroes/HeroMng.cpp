@@ -251,6 +251,9 @@ Hero* HeroMng::TutorialStealGold() const {
 }
 
 void HeroMng::Update(float dt) {
+    // Where the street is on screen this frame, for the heroes that decide whether they are seen.
+    layerToScreen_ = tfLayer_ ? tfLayer_->LocalToLayer() : Affine{};
+    screenWidth_ = ScreenWidth();
     // The world only moves thrown heroes and falling coins: with neither, there is nothing to step.
     // A thrown hero lands in the sub-step it reaches the ground, at its speed then, however long the frame.
     if (physics_ && PhysicsBusy()) physics_->Step(dt, [this] { ThrowStepHeroes(); });
@@ -319,19 +322,17 @@ void HeroMng::SortDrawOrder() {
     if (!tfLayer_ || !orderDirty_) return;
     orderDirty_ = false;
     const auto& kids = tfLayer_->children();
-    auto orderOf = [](const Node* n) {
-        const Hero* h = n->GetComponent<Hero>();
-        return h ? h->nOrder : 0;
-    };
-    bool sorted = true;
-    for (std::size_t i = 1; i < kids.size() && sorted; ++i) sorted = orderOf(kids[i - 1].get()) <= orderOf(kids[i].get());
-    if (sorted) return;
-    // A lower hero (greater order) is drawn later, in front.
-    std::vector<std::pair<int, Node*>> byOrder;
-    byOrder.reserve(kids.size());
-    for (const auto& k : kids) byOrder.emplace_back(orderOf(k.get()), k.get());
-    std::stable_sort(byOrder.begin(), byOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < byOrder.size(); ++i) byOrder[i].second->SetSiblingIndex(static_cast<int>(i));
+    // One look-up of each child's hero; a lower hero (greater order) is drawn later, in front.
+    byOrder_.clear();
+    for (const auto& k : kids) {
+        const Hero* h = k->GetComponent<Hero>();
+        byOrder_.emplace_back(h ? h->nOrder : 0, k.get());
+    }
+    auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(byOrder_.begin(), byOrder_.end(), less)) return;
+    std::stable_sort(byOrder_.begin(), byOrder_.end(), less);
+    for (std::size_t i = 0; i < byOrder_.size(); ++i)
+        if (kids[i].get() != byOrder_[i].second) byOrder_[i].second->SetSiblingIndex(static_cast<int>(i));
 }
 
 void HeroMng::Forget(Hero* hero) {
@@ -362,6 +363,10 @@ Vec2 HeroMng::LayoutToScreen(Vec2 layoutPos) const {
 }
 
 float HeroMng::ScreenWidth() const { return Engine::Get().screenSize().x; }
+
+float HeroMng::ScreenShareX(Vec2 layoutPos) const {
+    return screenWidth_ > 0 ? layerToScreen_.Apply(layoutPos).x / screenWidth_ : 0.5f;
+}
 
 float HeroMng::CameraCentreWorldX() const { return ScreenToLayout({ScreenWidth() / 2, 0}).x / kLayoutPerWorld; }
 

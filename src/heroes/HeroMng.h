@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Json.h"
@@ -121,6 +122,10 @@ public:
     /// The `heroes` member of the automation dump.
     void Describe(Json& out) const;
 
+    /// How far across the screen (0 left edge, 1 right edge) a place on the street is, as the street
+    /// stood when this frame's update began: good enough to decide who is seen, with a margin.
+    float ScreenShareX(Vec2 layoutPos) const;
+
 private:
     void ReadSetup();
     void SortDrawOrder();
@@ -135,6 +140,9 @@ private:
     std::vector<Hero*> heroes_;
     std::int32_t nextId_ = 1;
     bool orderDirty_ = false;
+    Affine layerToScreen_;
+    std::vector<std::pair<int, Node*>> byOrder_;  ///< scratch of the draw-order sort
+    float screenWidth_ = 0;
 };
 
 }  // namespace qv

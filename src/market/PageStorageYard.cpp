@@ -124,6 +124,7 @@ void PageStorageYard::SetStorageBox() {
     if (!CStorageMng) return;
     std::int32_t c = CStorageMng->nStorageCnt();
     std::int32_t lv = CStorageMng->nStorageLv();
+    shownBox_ = {c, lv, nMaxBox};
     for (int i = 0; i < kLevels; ++i)
         if (Image* img = imgStorage[static_cast<std::size_t>(i)]) img->fillAmount = StackFill(c, lv, i);
     if (!txtCurrtBox) return;
@@ -141,19 +142,21 @@ void PageStorageYard::SetStorageBox() {
     if (int size = std::atoi(text.c_str() + tag + kSizeTag.size()); size > 0) txtBoxUnit_->fontSize = size;
 }
 
+void PageStorageYard::RefreshStorageBox() {
+    if (!CStorageMng) return;
+    if (shownBox_ != std::array<std::int32_t, 3>{CStorageMng->nStorageCnt(), CStorageMng->nStorageLv(), nMaxBox})
+        SetStorageBox();
+}
+
 bool PageStorageYard::UpdateStorageBox() {
     if (!CStorageMng) return false;
-    if (CStorageMng->nStorageCnt() >= nMaxBox) {
-        SetStorageBox();
-        return false;
-    }
+    if (CStorageMng->nStorageCnt() >= nMaxBox) return false;
     CStorageMng->nStorageCnt(CStorageMng->nStorageCnt() + 1);
     if (CStorageMng->nStorageCnt() == nMaxBox)
         if (AlarmMessage* alarms = AlarmMessage::Instance)
             alarms->ShowMessage(AlarmMessage::IconType::Box, TextLocalization::GetLocalText("Alarm_YardFull"));
     std::int32_t s = nSaveTime;
     nSaveTime = s + 1 > kSaveEvery ? 0 : s + 1;
-    SetStorageBox();
     return s == kSaveEvery;
 }
 

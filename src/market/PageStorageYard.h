@@ -53,7 +53,10 @@ public:
     void SetStorageLv();
     /// Each stack filled by the 60 boxes it stands for; the count text.
     void SetStorageBox();
-    /// One more box unless full; true when this box is one to store (every 31st).
+    /// `SetStorageBox` when the count, the level or the capacity differs from what the page shows.
+    void RefreshStorageBox();
+    /// One more box unless full (the page is refreshed by `RefreshStorageBox`); true when this box is one
+    /// to store (every 31st).
     bool UpdateStorageBox();
     void CheckPrice();
     void UpgradeOnClick();
@@ -72,6 +75,8 @@ public:
     void Describe(Json& controls) const;
 
 private:
+    /// Count, level and capacity the stacks and the text show now.
+    std::array<std::int32_t, 3> shownBox_{-1, -1, -1};
     Node* btnNode_ = nullptr;
     /// The count label's smaller second part ("Boxes"), drawn at the size its markup names.
     Text* txtBoxUnit_ = nullptr;

@@ -133,6 +133,8 @@ void StorageYardMng::UpdateStorage() {
         if (CPageStorage && CPageStorage->UpdateStorageBox()) save = true;
     }
     if (fStorageTime < 0) fStorageTime = fMaxStorageTime;
+    // The page shows the count once for the frame, and only when it changed.
+    if (CPageStorage) CPageStorage->RefreshStorageBox();
     if (save) Save();
 }
 
