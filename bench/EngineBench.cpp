@@ -1,4 +1,4 @@
-// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 render, offscreen or in a window, changed or not.
+// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 render, offscreen or in a window, changed or not, and the instantiation of the templates built most often.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "platform/scene/Image.h"
 #include "platform/scene/Mask.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/Tween.h"
 
@@ -193,3 +194,54 @@ static void BM_RenderOneNodeChangedWindow(benchmark::State& state) {
     Engine::Get().Shutdown();
 }
 BENCHMARK(BM_RenderOneNodeChangedWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// Builds the template at `path` under a canvas, as the game does while it plays; the copies are freed
+// in batches outside the timing. Counts the nodes one copy has.
+void InstantiateRepeatedly(benchmark::State& state, const char* path) {
+    Log::SetVerbose(false);
+    EngineConfig c;
+    c.backend = RenderBackend::None;
+    c.resources = QV_DEFAULT_RESOURCES;
+    Engine::Get().Init(c);
+    Node* canvas = Engine::Get().scene().AddRoot("UI")->AddChild("Canvas");
+    canvas->AddComponent<Canvas>();
+    constexpr int kBatch = 64;
+    int built = 0;
+    Node* last = nullptr;
+    for (auto _ : state) {
+        last = Template::Instantiate(path, canvas);
+        benchmark::DoNotOptimize(last);
+        if (++built % kBatch == 0) {
+            state.PauseTiming();
+            for (const auto& ch : canvas->children()) ch->Destroy();
+            Engine::Get().Frame(1.0f / 60);
+            last = nullptr;
+            state.ResumeTiming();
+        }
+    }
+    if (!last) last = Template::Instantiate(path, canvas);
+    auto count = [](auto&& self, const Node* n) -> int {
+        int k = 1;
+        for (const auto& ch : n->children()) k += self(self, ch.get());
+        return k;
+    };
+    state.counters["nodes"] = last ? count(count, last) : 0;
+    Engine::Get().Shutdown();
+}
+}  // namespace
+
+// The card a hero gets in the dungeon list, the street hero with its rig, and the review card of a hero
+// coming home: the templates the game builds most often while it runs.
+static void BM_InstantiateDungeonCard(benchmark::State& state) {
+    InstantiateRepeatedly(state, "Prefab/Dungeon/ListItemDungeon");
+}
+BENCHMARK(BM_InstantiateDungeonCard)->Unit(benchmark::kMicrosecond);
+
+static void BM_InstantiateHero(benchmark::State& state) { InstantiateRepeatedly(state, "Prefab/Heroes/Hero"); }
+BENCHMARK(BM_InstantiateHero)->Unit(benchmark::kMicrosecond);
+
+static void BM_InstantiateReviewCard(benchmark::State& state) {
+    InstantiateRepeatedly(state, "Prefab/StorageYard/ReplyNode");
+}
+BENCHMARK(BM_InstantiateReviewCard)->Unit(benchmark::kMicrosecond);

@@ -149,7 +149,15 @@ void PageReview::SetActive(bool bActive) {
 }
 
 void PageReview::AddReview(const Hero* hero) {
-    ReplyNode* card = rtfList ? ReplyNode::AttachTo(rtfList) : nullptr;
+    // With the list full the oldest card becomes the newest: every hero home would otherwise build one.
+    ReplyNode* card = nullptr;
+    if (rtfList && aListItem.size() >= kMaxCards) {
+        card = aListItem.front();
+        aListItem.pop_front();
+        card->node()->SetSiblingIndex(static_cast<int>(rtfList->children().size()) - 1);
+    } else if (rtfList) {
+        card = ReplyNode::AttachTo(rtfList);
+    }
     float r = card ? card->SetNode(hero) : (hero ? hero->ReviewPoint() : 0.0f);
     if (nReviewCnt < SaveData::kIntMax) ++nReviewCnt;
     fTotalPoint += r;

@@ -77,6 +77,15 @@ TEST_F(PeopleSceneTest, LeavingHeroesWriteTodaysTotalsAndTheNewestCardIsOnTop) {
     EXPECT_EQ(page()->aListItem.size(), PageReview::kMaxCards) << "the oldest cards go";
     EXPECT_EQ(page()->nReviewCnt, 22) << "counts keep growing";
     EXPECT_FLOAT_EQ(page()->rtfList->height(), 20 * PageReview::kCardHeight);
+    // A full list hands its oldest card to the newest review: on top, with the new hero's stars.
+    page()->AddReview(Leaving(1.0f));
+    Frame();
+    EXPECT_EQ(page()->rtfList->children().size(), PageReview::kMaxCards);
+    reviews = Dump()["reviews"];
+    ASSERT_EQ(reviews["cards"].size(), PageReview::kMaxCards);
+    EXPECT_EQ(reviews["cards"][0]["stars"], Json::parse("[1,0,0,0,0]"));
+    EXPECT_EQ(reviews["cards"][1]["stars"], Json::parse("[1,1,1,1,1]"));
+    EXPECT_FLOAT_EQ(page()->aListItem.back()->node()->anchoredPosition.y, 0) << "the newest card is on top";
 }
 
 TEST_F(PeopleSceneTest, ANewDayMovesTodaysTotalsToThePreviousDayOnce) {
