@@ -349,6 +349,7 @@ void SaveStore::Forget() {
     needReplay_ = false;
     failing_ = false;
     pending_.clear();
+    pendingOrder_.clear();
 #ifdef QV_POSIX_FILES
     if (sessionLock_ >= 0) ::close(sessionLock_);  // closing releases the lock
 #endif
@@ -394,8 +395,9 @@ bool SaveStore::Apply(const std::string& key, const std::optional<std::string>& 
 bool SaveStore::Replay() {
     if (inTransaction_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
-    for (const auto& [key, value] : pending_)
-        if (!Apply(key, value)) return false;
+    // In the order the records were first written this frame, as the game wrote them.
+    for (const std::string& key : pendingOrder_)
+        if (!Apply(key, pending_.at(key))) return false;
     needReplay_ = false;
     return true;
 }
@@ -414,6 +416,7 @@ void SaveStore::EndFrame() {
         inTransaction_ = false;
         failing_ = false;
         pending_.clear();
+        pendingOrder_.clear();
         return;
     }
     // A busy commit leaves the transaction open to be committed again; any other failure rolled it back.
@@ -451,12 +454,12 @@ std::string SaveStore::GetString(std::string_view key, std::string_view fallback
 void SaveStore::SetString(std::string_view key, std::string_view value) {
     if (!db_) return;
     auto [it, added] = pending_.try_emplace(std::string(key));
+    if (added) pendingOrder_.push_back(it->first);
     if (it->second) it->second->assign(value);
     else it->second.emplace(value);
-    if (!needReplay_ && !Apply(it->first, it->second)) {
-        needReplay_ = true;
-        ReportFailure("cannot write " + it->first);
-    }
+    // Written into the store at the end of the frame, in the transaction that commits it: a record saved
+    // several times in one frame reaches the file once.
+    needReplay_ = true;
 }
 
 int SaveStore::GetInt(std::string_view key, int fallback) {
@@ -473,11 +476,9 @@ void SaveStore::SetInt(std::string_view key, int value) { SetString(key, std::to
 void SaveStore::DeleteKey(std::string_view key) {
     if (!db_) return;
     auto [it, added] = pending_.try_emplace(std::string(key));
+    if (added) pendingOrder_.push_back(it->first);
     it->second.reset();
-    if (!needReplay_ && !Apply(it->first, it->second)) {
-        needReplay_ = true;
-        ReportFailure("cannot delete " + it->first);
-    }
+    needReplay_ = true;
 }
 
 }  // namespace qv

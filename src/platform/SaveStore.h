@@ -92,7 +92,8 @@ private:
     bool inTransaction_ = false;
     // Writes since the last good commit (nullopt: deleted), so a failed commit loses nothing.
     std::unordered_map<std::string, std::optional<std::string>> pending_;
-    bool needReplay_ = false;  // the open transaction lacks some pending writes
+    std::vector<std::string> pendingOrder_;  ///< keys of `pending_` in the order they were first written
+    bool needReplay_ = false;  // some pending writes are not in the store's transaction yet
     bool failing_ = false;     // a failure has been logged; quiet until saving works again
     int lockWaitMs_ = 3000;
     int sessionLock_ = -1;  // descriptor of save.db.lock, held while the store is open
