@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "heroes/StageSlide.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
@@ -41,13 +42,9 @@ int Trap::Move(float d, float dt, float& spare) {
     Node* root = node();
     if (eType == Type::HitMotion) return 2;
     if (eType == Type::Move) {
-        float from = root->anchoredPosition.x;
-        float x = std::max(from - d, kStopX);
-        root->anchoredPosition.x = x;
-        if (x > kStopX) return 0;
-        eType = Type::Opening;
         // The lid starts lifting the moment the box stops, part way through a long frame.
-        fTime = d > 0 ? dt * std::max(0.0f, 1 - (from - kStopX) / d) : 0;
+        if (!SlideToStop(root->anchoredPosition.x, d, kStopX, dt, fTime)) return 0;
+        eType = Type::Opening;
     } else {
         fTime += dt;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "heroes/StageSlide.h"
 #include "market/EffBuy.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Node.h"
@@ -37,13 +38,9 @@ int Treasure::Move(float d, float dt, float& spare) {
     spare = 0;
     if (eType == Type::Open) return 2;
     if (eType == Type::Move) {
-        float from = rtfMy->anchoredPosition.x;
-        float x = std::max(from - d, kStopX);
-        rtfMy->anchoredPosition.x = x;
-        if (x > kStopX) return 0;
-        eType = Type::Opening;
         // The lid starts lifting the moment the chest stops, part way through a long frame.
-        fTime = d > 0 ? dt * std::max(0.0f, 1 - (from - kStopX) / d) : 0;
+        if (!SlideToStop(rtfMy->anchoredPosition.x, d, kStopX, dt, fTime)) return 0;
+        eType = Type::Opening;
     } else {
         fTime += dt;
     }
