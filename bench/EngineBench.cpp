@@ -1,4 +1,5 @@
-// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 render, offscreen or in a window, changed or not, and the instantiation of the templates built most often.
+// Benchmarks of the engine layer: a busy scene's frame update and its 720 x 1280 render, offscreen or
+// in a window, changed or not, and the templates the game instantiates most often.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -238,7 +239,9 @@ static void BM_InstantiateDungeonCard(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateDungeonCard)->Unit(benchmark::kMicrosecond);
 
-static void BM_InstantiateHero(benchmark::State& state) { InstantiateRepeatedly(state, "Prefab/Heroes/Hero"); }
+static void BM_InstantiateHero(benchmark::State& state) {
+    InstantiateRepeatedly(state, "Prefab/Heroes/Hero");
+}
 BENCHMARK(BM_InstantiateHero)->Unit(benchmark::kMicrosecond);
 
 static void BM_InstantiateReviewCard(benchmark::State& state) {

@@ -1,5 +1,11 @@
-// Templates: members to components, nested templates with overrides, broken input, field binding.
+// Templates: members to components, nested templates with overrides, broken input, field binding,
+// copies built alike and read afresh once the resource cache is cleared.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "EngineTestSupport.h"
 #include "platform/scene/Button.h"
@@ -121,5 +127,130 @@ TEST_F(TemplateTest, MembersOfTheWrongKindNeverThrowOrOverflow) {
         if (Text* t = n->text()) EXPECT_EQ(t->fontSize, 32) << "the default kept";
         if (Image* i = n->image()) EXPECT_EQ(i->fillOrigin, 0);
         if (Canvas* k = n->canvas()) EXPECT_EQ(k->sortOrder, 0);
+    }
+}
+
+namespace {
+// Everything a template sets on a subtree, one line a node, to compare copies.
+void Dump(const Node* n, std::ostringstream& out, int level = 0) {
+    out << std::string(static_cast<size_t>(level), ' ') << n->name << '|' << n->tag << '|' << n->activeSelf()
+        << '|' << n->anchorMin.x << ',' << n->anchorMin.y << ',' << n->anchorMax.x << ',' << n->anchorMax.y
+        << '|' << n->pivot.x << ',' << n->pivot.y << '|' << n->anchoredPosition.x << ','
+        << n->anchoredPosition.y << '|' << n->sizeDelta.x << ',' << n->sizeDelta.y << '|' << n->localScale.x
+        << '|' << n->rotation << '|' << n->color.r << ',' << n->color.a << '|' << n->components().size();
+    if (const Image* i = n->image())
+        out << "|img " << i->sprite << ' ' << i->spritePath() << ' ' << static_cast<int>(i->type) << ' '
+            << i->color.r << ' ' << i->slice[0] << ' ' << i->raycastTarget;
+    if (const Text* t = n->text())
+        out << "|txt " << t->text() << ' ' << t->key << ' ' << t->font << ' ' << t->fontSize << ' '
+            << static_cast<int>(t->align) << ' ' << t->color.r << ' ' << t->outlineWidth;
+    if (n->button()) out << "|btn " << n->button()->interactable;
+    out << '\n';
+    for (const auto& ch : n->children()) Dump(ch.get(), out, level + 1);
+}
+std::string Dump(const Node* n) {
+    std::ostringstream out;
+    if (n) Dump(n, out);
+    return out.str();
+}
+
+// A resource root of its own, whose templates a test may rewrite.
+class TemplateFilesTest : public TemplateTest {
+  protected:
+    void SetUp() override {
+        TemplateTest::SetUp();
+        root = std::filesystem::temp_directory_path() / ("qv_templates_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "Prefab");
+        std::filesystem::create_directories(root / "Images");
+        std::filesystem::copy_file(QV_TEST_FIXTURES "/resources/Images/Test/frame.png",
+                                   root / "Images/frame.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Resources::SetRoot(root);
+    }
+    void TearDown() override {
+        TemplateTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    void Write(const std::string& path, const std::string& json) {
+        std::ofstream(root / (path + ".json")) << json;
+    }
+    std::filesystem::path root;
+};
+}  // namespace
+
+// Copies are replayed from what the first one read: each must come out whole, overrides and all.
+TEST_F(TemplateTest, EveryCopyIsBuiltAlikeHoweverItIsAskedFor) {
+    Node* canvas = MakeCanvas();
+    Node* first = Template::Instantiate("Prefab/Test/Dialog", canvas);
+    ASSERT_NE(first, nullptr);
+    const std::string expected = Dump(first);
+    EXPECT_NE(expected.find("txt Yes"), std::string::npos) << expected;
+    Bind<Text>(first, "OkButton/Label")->SetText("changed");
+    first->Find("Title")->anchoredPosition = {1, 2};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Dump(Template::Instantiate("Prefab/Test/Dialog", canvas)), expected);
+    const nlohmann::ordered_json* doc = Resources::GetTemplate("Prefab/Test/Dialog");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Dump(Template::FromJson(*doc, canvas)), expected) << "the effects build from the document";
+    EXPECT_EQ(Logged("missing resource: Prefab/Test/Missing"), 1);
+}
+
+TEST_F(TemplateTest, ADocumentMadeByCodeIsReadAfreshEachTime) {
+    Node* canvas = MakeCanvas();
+    nlohmann::ordered_json j = {{"name", "Row"}, {"text", {{"text", "one"}}}};
+    EXPECT_EQ(Template::FromJson(j, canvas)->text()->text(), "one");
+    j["text"]["text"] = "two";
+    j["size"] = {30, 40};
+    Node* again = Template::FromJson(j, canvas);
+    EXPECT_EQ(again->text()->text(), "two");
+    EXPECT_EQ(again->sizeDelta, (Vec2{30, 40}));
+}
+
+TEST_F(TemplateFilesTest, BadMembersAreLoggedOnceAndEveryCopyFallsBack) {
+    Write("Prefab/Card",
+          R"({ "name": "Card", "pos": "left", "text": { "text": "x", "align": "sideways" },
+               "children": [ { "name": "Icon",
+                               "image": { "sprite": "Images/frame", "type": "tiled" } }, 5 ] })");
+    Node* canvas = MakeCanvas();
+    for (int k = 0; k < 3; ++k) {
+        Node* card = Template::Instantiate("Prefab/Card", canvas);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->anchoredPosition, (Vec2{0, 0}));
+        EXPECT_EQ(card->text()->align, Text::Align::Center);
+        ASSERT_EQ(card->childCount(), 1) << "the child that is no object is skipped";
+        EXPECT_EQ(card->GetChild(0)->image()->type, Image::Type::Simple);
+        EXPECT_NE(card->GetChild(0)->image()->sprite, nullptr);
+    }
+    for (const char* member : {"\"pos\"", "\"text.align\"", "\"image.type\"", "not a JSON object"})
+        EXPECT_EQ(Logged(member), 1) << member;
+}
+
+// A new resource root (or a cleared cache) brings the templates as they are now, with their sprites,
+// however often it happens (a document parsed anew may sit where the old one did).
+TEST_F(TemplateFilesTest, AClearedCacheBringsTheTemplatesAsTheyAreNow) {
+    auto card = [](const std::string& label) {
+        return R"({ "name": "Card", "text": { "text": ")" + label +
+               R"(" }, "children": [ { "name": "Icon", "image": { "sprite": "Images/frame" } } ] })";
+    };
+    Write("Prefab/Shelf", R"({ "name": "Shelf", "children": [ { "template": "Prefab/Card" } ] })");
+    Write("Prefab/Card", card("first"));
+    Node* canvas = MakeCanvas();
+    ASSERT_NE(Bind<Text>(Template::Instantiate("Prefab/Shelf", canvas), "Card"), nullptr);
+    Write("Prefab/Card", card("second"));
+    EXPECT_EQ(Bind<Text>(Template::Instantiate("Prefab/Shelf", canvas), "Card")->text(), "first")
+        << "read once while the cache keeps it";
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const std::string label = "round " + std::to_string(round);
+        Write("Prefab/Card", card(label));
+        Resources::ClearCache();
+        Node* fresh = Template::Instantiate("Prefab/Shelf", canvas);
+        Text* text = Bind<Text>(fresh, "Card");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), label) << "the nested template too";
+        Image* icon = Bind<Image>(fresh, "Card/Icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->sprite, Resources::GetSprite("Images/frame")) << "the sprite of the new cache";
     }
 }

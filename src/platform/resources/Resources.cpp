@@ -29,6 +29,8 @@ struct Store {
     std::unordered_map<std::string, std::unique_ptr<SpriteSheet>> sheets;
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;  // by "path@size"
     std::unordered_map<std::string, std::unique_ptr<nlohmann::ordered_json>> json;
+    std::unordered_map<const nlohmann::ordered_json*, std::string> jsonPaths;  // the other way round
+    unsigned generation = 1;
     std::unordered_map<std::string, std::optional<std::string>> texts;
 };
 
@@ -215,7 +217,7 @@ bool Font::Covers(std::string_view utf8) const {
 }
 
 Sprite* SpriteSheet::Frame(std::string_view name) const {
-    auto it = byName.find(std::string(name));
+    auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 
@@ -278,8 +280,19 @@ const nlohmann::ordered_json* Resources::GetJson(std::string_view path) {
         LogMissing(path);
     }
     const nlohmann::ordered_json* raw = parsed.get();
+    if (raw) store.jsonPaths.emplace(raw, key);
     store.json.emplace(key, std::move(parsed));
     return raw;
+}
+
+const std::string* Resources::JsonPath(const nlohmann::ordered_json* j) {
+    auto& paths = S().jsonPaths;
+    auto it = paths.find(j);
+    return it == paths.end() ? nullptr : &it->second;
+}
+
+unsigned Resources::generation() {
+    return S().generation;
 }
 
 const nlohmann::ordered_json* Resources::GetTemplate(std::string_view path) {
@@ -454,9 +467,11 @@ void Resources::ClearCache() {
     store.sprites.clear();
     store.sheets.clear();
     store.json.clear();
+    store.jsonPaths.clear();
     store.texts.clear();
     store.fonts.clear();
     store.textures.clear();
+    ++store.generation;
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,12 +54,19 @@ struct Sprite {
     }
 };
 
+/// Hashes a name as std::string does, so that maps keyed by names are searched by a string_view
+/// without building a string.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 /// A PNG with named frames ("Sprite/<Sheet>.json").
 struct SpriteSheet {
     std::string path;
     TextureData* texture = nullptr;
     std::vector<std::unique_ptr<Sprite>> frames;
-    std::unordered_map<std::string, Sprite*> byName;
+    std::unordered_map<std::string, Sprite*, NameHash, std::equal_to<>> byName;
     Sprite* Frame(std::string_view name) const;
 };
 
@@ -95,6 +103,12 @@ class Resources {
     static const nlohmann::ordered_json* GetTemplate(std::string_view path);
     /// Any JSON resource (controllers, rigs, clips), parsed and cached.
     static const nlohmann::ordered_json* GetJson(std::string_view path);
+    /// The path of a document GetJson handed out and still holds, or nullptr for any other JSON
+    /// (one made by code, or a part of a document).
+    static const std::string* JsonPath(const nlohmann::ordered_json* j);
+    /// Changes whenever the cache is cleared: what was derived from cached resources (pointers to
+    /// sprites, plans of templates) is stale once it differs from the value seen then.
+    static unsigned generation();
 
     static std::filesystem::path FilePath(std::string_view path, std::string_view ext);
     static bool Exists(std::string_view path, std::string_view ext);
