@@ -6,6 +6,7 @@ Shots: the entrance page, a closed kiosk with its open price, the map mid-swipe 
 and clouds), a product page with a merged product, wrapped gifts and a full sale row cooling down,
 the recipe list at base level 12 and the upgrade page.
 """
+import contextlib
 import json
 import os
 import sqlite3
@@ -65,15 +66,22 @@ def product_path(game, slot):
     return kiosk(game)["inven"][slot]["product"]["path"]
 
 
-def main():
-    binary, out = sys.argv[1], sys.argv[2]
-    language = sys.argv[3] if len(sys.argv) > 3 else "en"
+@contextlib.contextmanager
+def opened_market(binary, out, language):
+    """A seeded market in a save folder of its own, started with its opening popups closed."""
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as data:
         seed(binary, data, language)
         game = start(binary, data, language)
         game.do("wait 1")
         close_popups(game)
+        yield game
+
+
+def main():
+    binary, out = sys.argv[1], sys.argv[2]
+    language = sys.argv[3] if len(sys.argv) > 3 else "en"
+    with opened_market(binary, out, language) as game:
         game.do(f"shot {out}/entrance-{language}.png")
         # Kiosk 2's lot: closed, with its price.
         for _ in range(2):

@@ -6,10 +6,9 @@ Shots: the trophy popup opened from the entrance page, and the promotion page wi
 """
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-from market_shots import close_popups, seed, start  # noqa: E402
+from market_shots import close_popups, opened_market  # noqa: E402
 
 ENTRANCE = "Main/Canvas/MenuArea/InfoCenter/Pages/PageEntrance/"
 
@@ -17,12 +16,7 @@ ENTRANCE = "Main/Canvas/MenuArea/InfoCenter/Pages/PageEntrance/"
 def main():
     binary, out = sys.argv[1], sys.argv[2]
     language = sys.argv[3] if len(sys.argv) > 3 else "en"
-    os.makedirs(out, exist_ok=True)
-    with tempfile.TemporaryDirectory() as data:
-        seed(binary, data, language)
-        game = start(binary, data, language)
-        game.do("wait 1")
-        close_popups(game)
+    with opened_market(binary, out, language) as game:
         game.do(f"tap {ENTRANCE}BtnTrophy")
         game.do("wait 0.6")
         game.do(f"shot {out}/trophies-{language}.png")
