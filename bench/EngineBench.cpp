@@ -157,9 +157,8 @@ static void BM_RenderUnchangedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUnchangedScene)->Unit(benchmark::kMicrosecond);
 
-// The same scene with one product icon moved: only the region it left and entered is painted.
-static void BM_RenderOneNodeChanged(benchmark::State& state) {
-    Setup(RenderBackend::Offscreen);
+// Renders once, then each iteration moves one product icon a unit back or forth and renders again.
+static void RenderWithOneIconMoving(benchmark::State& state) {
     Engine::Get().Render();
     Node* icon = Engine::Get().scene().Find("UI/Canvas/grid/icon");
     float step = 1;
@@ -170,6 +169,12 @@ static void BM_RenderOneNodeChanged(benchmark::State& state) {
     }
     RenderCounters(state);
     Engine::Get().Shutdown();
+}
+
+// The same scene with one product icon moved: only the region it left and entered is painted.
+static void BM_RenderOneNodeChanged(benchmark::State& state) {
+    Setup(RenderBackend::Offscreen);
+    RenderWithOneIconMoving(state);
 }
 BENCHMARK(BM_RenderOneNodeChanged)->Unit(benchmark::kMicrosecond);
 
@@ -183,16 +188,7 @@ static void BM_RenderOneNodeChangedWindow(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    Engine::Get().Render();
-    Node* icon = Engine::Get().scene().Find("UI/Canvas/grid/icon");
-    float step = 1;
-    for (auto _ : state) {
-        icon->anchoredPosition.x += step;
-        step = -step;
-        Engine::Get().Render();
-    }
-    RenderCounters(state);
-    Engine::Get().Shutdown();
+    RenderWithOneIconMoving(state);
 }
 BENCHMARK(BM_RenderOneNodeChangedWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
