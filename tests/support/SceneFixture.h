@@ -26,6 +26,8 @@ protected:
     /// The fixed local clock the market starts at: on 1 January a new save's daily reward (last
     /// claimed on tick 0, also a 1 January) is not due, so no popup covers the market.
     virtual std::int64_t StartTicks() const { return *Clock::ParseIso("2024-01-01T09:00:00"); }
+    /// Runs before the start-up steps load the tables and the language (a device language, a seeded store).
+    virtual void BeforeStartUp() {}
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -36,6 +38,7 @@ protected:
         config.backend = Backend();
         config.resources = QV_DEFAULT_RESOURCES;
         ASSERT_TRUE(Engine::Get().Init(config));
+        BeforeStartUp();
         RunStartUpSteps();
         game = GameMain::CreateScene();
         ASSERT_NE(game, nullptr);

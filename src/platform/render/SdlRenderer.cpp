@@ -815,22 +815,13 @@ void SdlRenderer::BuildText(Text& t, int px, int outlinePx, int wrapPx, float ma
     ++stats_.textBuilds;
 
     int usePx = px;
-    Font* face = ChooseFace(t.font, t.text(), usePx);
+    TextLines lines;
+    // A text shrunk to fit keeps its outline inside the rectangle too.
+    Font* face = LayoutToFit(t.font, t.text(), px, wrapPx, t.lineSpacing, t.bestFit, maxWidthPx - 2.0f * static_cast<float>(outlinePx),
+                             maxHeightPx, lines, usePx);
     c.face = face;
     if (!face) return;
-    TextLines lines;
-    LayoutText(face->ttf, t.text(), wrapPx, t.lineSpacing, lines);
-    if (t.bestFit) {
-        int minPx = std::max(1, px / 2);
-        while (usePx > minPx && (static_cast<float>(lines.height()) > maxHeightPx + 0.5f ||
-                                 static_cast<float>(lines.maxWidth) > maxWidthPx + 0.5f)) {
-            usePx = std::max(minPx, usePx - std::max(1, usePx / 16));
-            face = ChooseFace(t.font, t.text(), usePx);
-            if (!face) return;
-            LayoutText(face->ttf, t.text(), wrapPx, t.lineSpacing, lines);
-        }
-        c.fontScale = static_cast<float>(usePx) / static_cast<float>(px);
-    }
+    c.fontScale = static_cast<float>(usePx) / static_cast<float>(px);
     int W = lines.maxWidth, H = lines.height();
     if (W <= 0 || H <= 0) return;
 

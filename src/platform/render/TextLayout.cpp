@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/resources/Resources.h"
@@ -89,6 +90,24 @@ void LayoutText(TTF_Font* font, std::string_view text, int wrapPx, float lineSpa
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+}
+
+Font* LayoutToFit(std::string_view fontPath, std::string_view text, int px, int wrapPx, float lineSpacing, bool shrink,
+                  float maxWidthPx, float maxHeightPx, TextLines& out, int& usedPx) {
+    usedPx = px;
+    Font* face = ChooseFace(fontPath, text, px);
+    if (!face) return nullptr;
+    LayoutText(face->ttf, text, wrapPx, lineSpacing, out);
+    if (!shrink) return face;
+    int minPx = std::max(1, px / 2);
+    while (usedPx > minPx && (static_cast<float>(out.height()) > maxHeightPx + 0.5f ||
+                              static_cast<float>(out.maxWidth) > maxWidthPx + 0.5f)) {
+        usedPx = std::max(minPx, usedPx - std::max(1, usedPx / 16));
+        face = ChooseFace(fontPath, text, usedPx);
+        if (!face) return nullptr;
+        LayoutText(face->ttf, text, wrapPx, lineSpacing, out);
+    }
+    return face;
 }
 
 }  // namespace qv

@@ -26,4 +26,10 @@ Font* ChooseFace(std::string_view fontPath, std::string_view text, int pixelSize
 /// between characters).
 void LayoutText(TTF_Font* font, std::string_view text, int wrapPx, float lineSpacing, TextLines& out);
 
+/// Lays `text` out as it is drawn: in the face ChooseFace picks at `px`, wrapped at wrapPx; with
+/// `shrink` the size steps down (to half at most) until the lines fit maxWidthPx × maxHeightPx.
+/// Returns the face used (nullptr when none can be opened) and sets `usedPx` to its size.
+Font* LayoutToFit(std::string_view fontPath, std::string_view text, int px, int wrapPx, float lineSpacing, bool shrink,
+                  float maxWidthPx, float maxHeightPx, TextLines& out, int& usedPx);
+
 }  // namespace qv
