@@ -330,7 +330,11 @@ void PageProduct::QuickSlotOnClick() {
     if (!CQuickProduct || !CQuickProduct->GetData()) return;
     BigInt price = CQuickProduct->GetPrice();
     if (CUserInfo->ulGold() < price) return;
-    if (!PurchaseProduct(*CQuickProduct->GetData(), true)) return;
+    if (!PurchaseProduct(*CQuickProduct->GetData(), true)) {
+        // A full workshop says so, as the recipe list and the free-product button do.
+        if (CPopupMng) CPopupMng->OpenToast(TextLocalization::GetLocalText("Craft_Slot_Full"));
+        return;
+    }
     CUserInfo->ulGold(CUserInfo->ulGold() - price);
     CUserInfo->SetStatistics(Statistics::SpendPrice, price);
     CQuickProduct->UpdatePrice();

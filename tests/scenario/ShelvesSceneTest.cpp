@@ -17,6 +17,8 @@
 #include "platform/Json.h"
 #include "platform/scene/Text.h"
 #include "popups/PopupManager.h"
+#include "popups/Toast.h"
+#include "presentation/TextLocalization.h"
 #include "support/SceneFixture.h"
 
 using namespace qv;
@@ -109,9 +111,12 @@ TEST_F(ShelvesSceneTest, QuickSlotPriceRisesAnEighthEachTime) {
         EXPECT_EQ(Gold(), gold) << price;
     }
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(InvenProduct(slot)["productId"], 41) << slot;
-    // A full inventory takes nothing and charges nothing.
+    // A full inventory takes nothing and charges nothing, and says why.
+    ASSERT_FALSE(game->CPopupMng->CToast->node()->activeSelf());
     Tap(std::string(kShelf) + "Quick");
     EXPECT_EQ(Gold(), gold);
+    EXPECT_TRUE(game->CPopupMng->CToast->node()->activeSelf());
+    EXPECT_EQ(game->CPopupMng->CToast->txtMsg->text(), TextLocalization::GetLocalText("Craft_Slot_Full"));
 
     Json purchase = Record(GVar::KioskPurchaseKey(1));
     EXPECT_EQ(Keys(purchase), (std::vector<std::string>{"fScalePrice"}));
