@@ -49,10 +49,10 @@ void GVar::LoadUpgradeData() { LoadTable("Data/upgrade", upgradeDatas); }
 
 void GVar::LoadAchieveData() {
     if (!LoadTable("Data/trophy", trophyDatas)) return;
-    // The market-time trophy counts seconds; its goals are written in hours.
     for (auto& row : trophyDatas) {
-        if (row.ID != 12) continue;
-        for (std::uint64_t* goal : {&row.GOAL_1, &row.GOAL_2, &row.GOAL_3, &row.GOAL_4, &row.GOAL_5}) *goal *= 3600;
+        if (row.ID != TrophyData::kMarketId) continue;
+        for (std::uint64_t* goal : {&row.GOAL_1, &row.GOAL_2, &row.GOAL_3, &row.GOAL_4, &row.GOAL_5})
+            *goal *= TrophyData::kSecondsPerHour;
     }
 }
 

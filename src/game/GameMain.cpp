@@ -154,7 +154,8 @@ void GameMain::Start() {
     if (!tutorial && !restart_) {
         // A start that would have played the tutorial has no time away to settle, as with the tutorial.
         if (!skippedTutorial) OnResumeCalculate();
-        ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, "Alarm_Welcome");
+        // The first start of a market welcomes its owner: there is nobody yet to welcome back.
+        ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, skippedTutorial ? "Alarm_Welcome_First" : "Alarm_Welcome");
     }
 }
 

@@ -104,6 +104,10 @@ struct UpgradeData {
 
 /// One trophy with its five ascending goals.
 struct TrophyData {
+    /// The market-time trophy: it counts seconds of play, and its goals are written in hours.
+    static constexpr std::int32_t kMarketId = 12;
+    static constexpr std::uint64_t kSecondsPerHour = 3600;
+
     std::string NAME_TAG;
     std::string DESCRIPTION;
     std::int32_t ID = 0;

@@ -121,7 +121,7 @@ void PageReview::Create() {
             Save();
         }
         if (TxtPreReviewCnt)
-            TxtPreReviewCnt->SetText(TextLocalization::Format(TextLocalization::GetLocalText("Yesterday_Dungeon"),
+            TxtPreReviewCnt->SetText(TextLocalization::Format(TextLocalization::GetCountText("Yesterday_Dungeon", CSaveData.nPreReviewCnt),
                                                               {TextLocalization::GetCommaText(CSaveData.nPreReviewCnt)}));
         SetReviewPoint(CSaveData.fPreTotalPoint, CSaveData.nPreReviewCnt, imgPrePoint, txtPrePoint);
     } else {
@@ -138,7 +138,7 @@ void PageReview::Create() {
 
 void PageReview::RefreshToday() {
     if (txtReviewCnt)
-        txtReviewCnt->SetText(TextLocalization::Format(TextLocalization::GetLocalText("Today_Dungeon"),
+        txtReviewCnt->SetText(TextLocalization::Format(TextLocalization::GetCountText("Today_Dungeon", nReviewCnt),
                                                        {TextLocalization::GetCommaText(nReviewCnt)}));
     SetReviewPoint(fTotalPoint, nReviewCnt, imgPoint, txtPoint);
 }

@@ -46,7 +46,8 @@ float PageStorageYard::StackFill(std::int32_t c, std::int32_t nStorageLv, int id
 }
 
 std::string PageStorageYard::BoxCountText(std::int32_t c, std::int32_t nMaxBox) {
-    return TextLocalization::Format("{0}/{1} <size=20>Boxes</size>", {std::to_string(c), std::to_string(nMaxBox)});
+    return TextLocalization::Format("{0}/{1} <size=20>{2}</size>",
+                                    {std::to_string(c), std::to_string(nMaxBox), TextLocalization::GetLocalText("UI_Boxes")});
 }
 
 void PageStorageYard::Create(StorageYardMng* storageMng) {

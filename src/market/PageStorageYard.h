@@ -68,7 +68,7 @@ public:
     static BigInt UpgradeCost(const BigInt& buyPrice, float inflation, std::int32_t nStorageLv);
     /// How full stack `idx` is drawn (0..1) for `c` boxes at `nStorageLv`.
     static float StackFill(std::int32_t c, std::int32_t nStorageLv, int idx);
-    /// "{0}/{1} <size=20>Boxes</size>".
+    /// "{0}/{1} <size=20>Boxes</size>", the unit in the player's language.
     static std::string BoxCountText(std::int32_t c, std::int32_t nMaxBox);
 
     /// The upgrade button (`yardUpgrade`) into the dump's `controls`.

@@ -1,6 +1,7 @@
 // A trophy row: its step, progress and claim.
 #include "popups/ListItemTrophy.h"
 
+#include "game/GameTypes.h"
 #include "game/TableData.h"
 #include "game/UserInfo.h"
 #include "market/EffHonor.h"
@@ -12,6 +13,7 @@
 #include "popups/PopupTrophy.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LocalizedTemplate.h"
+#include "presentation/NumberFormat.h"
 #include "presentation/TextLocalization.h"
 
 namespace qv {
@@ -32,6 +34,24 @@ ListItemTrophy* ListItemTrophy::AttachTo(Node* parent) {
     row->objComplete = Bind<Node>(n, "Complete");
     if (Button* btn = row->objRewardBtn ? row->objRewardBtn->button() : nullptr) btn->onClick = [row] { row->RewardOnClick(); };
     return row;
+}
+
+std::string ListItemTrophy::ProgressText(const TrophyData& row, const BigInt& value, std::uint64_t goal) {
+    const auto type = static_cast<TrophyType>(row.ID - 1);
+    std::string counter, target;
+    if (type == TrophyType::Gold || type == TrophyType::Rob) {
+        counter = TextLocalization::GetFormatText(value, 2);
+        target = TextLocalization::GetFormatText(BigInt(goal), 2);
+    } else if (row.ID == TrophyData::kMarketId) {
+        // Hundredths of an hour, cut rather than rounded: the figure never reaches the goal before the count does.
+        const BigInt hundredths = value * 100 / BigInt(TrophyData::kSecondsPerHour);
+        counter = NumberFormat::TwoDecimals(bigint::ToDouble(hundredths) / 100.0);
+        target = std::to_string(goal / TrophyData::kSecondsPerHour);
+    } else {
+        counter = bigint::ToDecimal(value);
+        target = std::to_string(goal);
+    }
+    return TextLocalization::Format("({0}/{1})", {counter, target});
 }
 
 void ListItemTrophy::Create(PopupTrophy* popupTrophy, const TrophyData& trophyData, MyTrophy& myTrophy, Vec2 gemPos, int position) {
@@ -63,9 +83,8 @@ bool ListItemTrophy::UpdateList() {
     if (!claimable) {
         const std::uint64_t goal = CTrophyData->Goal(step < 0 ? 0 : step);
         if (txtAchieve)
-            txtAchieve->SetText(TextLocalization::Format(
-                "{0}\n({1}/{2})", {TextLocalization::GetLocalText(CTrophyData->DESCRIPTION), bigint::ToDecimal(CMyTrophy->ulValue),
-                                   std::to_string(goal)}));
+            txtAchieve->SetText(TextLocalization::GetLocalText(CTrophyData->DESCRIPTION) + "\n" +
+                                ProgressText(*CTrophyData, CMyTrophy->ulValue, goal));
         if (imgGauge)
             imgGauge->fillAmount = goal > 0 ? static_cast<float>(bigint::ToDouble(CMyTrophy->ulValue) / static_cast<double>(goal)) : 1.0f;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/BigInt.h"
 #include "platform/Math.h"
 #include "platform/scene/Behaviour.h"
 
@@ -18,6 +19,10 @@ struct TrophyData;
 
 class ListItemTrophy : public Behaviour {
 public:
+    /// "(counter/goal)" under the description: gold in the large-number display as every amount of gold,
+    /// the market's seconds of play in hours as its description and goals say, other counts in full.
+    static std::string ProgressText(const TrophyData& row, const BigInt& value, std::uint64_t goal);
+
     static constexpr const char* kTemplate = "Prefab/ListItemTrophy";
     /// The claim button's node is named this prefix + the trophy's position, for scripts.
     static constexpr const char* kClaimPrefix = "Claim";

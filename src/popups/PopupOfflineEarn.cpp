@@ -13,7 +13,8 @@
 namespace qv {
 
 std::string PopupOfflineEarn::InfoText(bool isSoldOut, std::int32_t nStorageCnt) {
-    std::string text = TextLocalization::Format(TextLocalization::GetLocalText("Offline_Earning_Des"), {std::to_string(nStorageCnt)});
+    std::string text = TextLocalization::Format(TextLocalization::GetCountText("Offline_Earning_Des", nStorageCnt),
+                                                {std::to_string(nStorageCnt)});
     if (isSoldOut) text.append("\n").append(TextLocalization::GetLocalText("Offline_Earn_Des_No_Box"));
     return text;
 }

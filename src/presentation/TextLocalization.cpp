@@ -88,6 +88,14 @@ std::string TextLocalization::GetLocalText(std::string_view tag) {
     return Lookup(localizationTextJson, tag);
 }
 
+std::string TextLocalization::GetCountText(std::string_view tag, std::int64_t count) {
+    if (count == 1) {
+        std::string one = GetLocalText(std::string(tag) + "_One");
+        if (!one.empty()) return one;
+    }
+    return GetLocalText(tag);
+}
+
 std::string TextLocalization::GetLocalName(std::string_view tag) {
     ReLoadLanguageData();
     return Lookup(localizationNameJson, tag);

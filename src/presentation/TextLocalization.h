@@ -39,6 +39,8 @@ public:
     static const char* const* abbrev;
 
     static std::string GetLocalText(std::string_view tag);
+    /// The text of `tag` for a count: its singular "<tag>_One" when `count` is 1 and the table has one.
+    static std::string GetCountText(std::string_view tag, std::int64_t count);
     static std::string GetLocalName(std::string_view tag);
     static std::string GetLanguageText(std::int32_t _index);
     static LANGUAGE_CODE GetCurLanguage() { return curLanguage; }

@@ -75,7 +75,6 @@ TEST(StorageYardRules, CapacityPriceAndLookByLevel) {
         EXPECT_EQ(bigint::ToDecimal(PageStorageYard::UpgradeCost(BigInt(20000), 6.0f, c.lv)), c.cost) << c.lv;
         EXPECT_EQ(StorageYardView::GetTier(c.lv), c.tier) << c.lv;
     }
-    EXPECT_EQ(PageStorageYard::BoxCountText(95, 120), "95/120 <size=20>Boxes</size>");
 }
 
 class OfflinePaymentTest : public test::GameFixture {};

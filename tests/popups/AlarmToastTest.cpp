@@ -41,11 +41,25 @@ protected:
     AlarmMessage* alarms = nullptr;
 };
 
-TEST_F(AlarmTest, AReturningPlayerIsWelcomedWithTheHeart) {
-    ASSERT_EQ(alarms->alarmNodes.size(), 1u);
-    AlarmNode* welcome = alarms->alarmNodes[0];
-    EXPECT_EQ(welcome->textMsg->text(), TextLocalization::GetLocalText("Alarm_Welcome"));
-    EXPECT_EQ(welcome->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::Heart)]);
+TEST_F(AlarmTest, AFirstStartWelcomesAndEveryLaterStartWelcomesBack) {
+    // The fixture's store is new: this is the market's first start.
+    for (const char* key : {"Alarm_Welcome_First", "Alarm_Welcome", "Alarm_Welcome"}) {
+        ASSERT_EQ(alarms->alarmNodes.size(), 1u) << key;
+        AlarmNode* welcome = alarms->alarmNodes[0];
+        EXPECT_EQ(welcome->textMsg->text(), TextLocalization::GetLocalText(key));
+        EXPECT_EQ(welcome->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::Heart)]);
+        // The player leaves and comes back in a new process on the same store.
+        game->OnFocus(false);
+        store.EndFrame();
+        Engine::Get().scene().ClearNow();
+        UserInfo::ResetInstance();
+        UserInfo::Instance()->SetStore(&store);
+        game = GameMain::CreateScene();
+        ASSERT_NE(game, nullptr);
+        alarms = game->alarmMessage;
+        ASSERT_NE(alarms, nullptr);
+    }
+    EXPECT_NE(TextLocalization::GetLocalText("Alarm_Welcome_First"), TextLocalization::GetLocalText("Alarm_Welcome"));
 }
 
 TEST_F(AlarmTest, SlotPitchIsTheTemplateHeightPlusTwo) {

@@ -28,6 +28,22 @@ TEST_F(TextLocalizationTest, LookupsInTheCurrentLanguage) {
     EXPECT_EQ(store.GetString("curLanguage"), "1");
 }
 
+TEST_F(TextLocalizationTest, ACountOfOneTakesTheSingularWhereTheTableHasOne) {
+    TextLocalization::LoadLanguage();
+    const struct {
+        int language;
+        std::int64_t count;
+        const char* text;
+    } cases[] = {{0, 1, "{0} crate"}, {0, 0, "{0} crates"}, {0, 2, "{0} crates"}, {0, -1, "{0} crates"},
+                 {1, 1, "상자 {0}개"} /* no singular in this language */};
+    for (const auto& c : cases) {
+        TextLocalization::SetCurLanguage(c.language);
+        EXPECT_EQ(TextLocalization::GetCountText("Crates", c.count), c.text) << c.count;
+    }
+    EXPECT_EQ(TextLocalization::GetCountText("Alarm_Welcome", 1), TextLocalization::GetLocalText("Alarm_Welcome"))
+        << "a key without a singular";
+}
+
 TEST_F(TextLocalizationTest, FirstStartFollowsTheDeviceAndIsStored) {
     struct Case {
         int korean;

@@ -62,7 +62,9 @@ protected:
 
 TEST_F(PeopleSceneTest, LeavingHeroesWriteTodaysTotalsAndTheNewestCardIsOnTop) {
     ASSERT_NE(page(), nullptr);
-    for (float point : {4.5f, 3.0f}) page()->AddReview(Leaving(point));
+    page()->AddReview(Leaving(4.5f));
+    EXPECT_EQ(page()->txtReviewCnt->text(), "Today: 1 review");
+    page()->AddReview(Leaving(3.0f));
     Json reviews = Dump()["reviews"];
     EXPECT_EQ(reviews["today"]["count"], 2);
     EXPECT_EQ(reviews["today"]["point"], "3.75");

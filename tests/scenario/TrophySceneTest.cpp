@@ -79,6 +79,28 @@ TEST_F(TrophySceneTest, EachClaimPaysItsOwnStepUpToComplete) {
     EXPECT_EQ(Mine(0).nStep, 5);
 }
 
+TEST_F(TrophySceneTest, MarketTimeReadsInHoursAndGoldInItsUnits) {
+    struct Case {
+        int trophy;  ///< position in the trophy record
+        std::uint64_t value;
+        const char* progress;
+    };
+    // The market trophy counts seconds of play and says hours: 446 s of a first goal of one hour.
+    const Case cases[] = {{11, 446, "(0.12/1)"}, {11, 3599, "(0.99/1)"}, {9, 12345, "(12.35K/100K)"}, {13, 3, "(3/10)"}};
+    for (const Case& c : cases) {
+        Mine(c.trophy).ulValue = c.value;
+        PopupTrophy* popup = Open();
+        ListItemTrophy* row = nullptr;
+        for (ListItemTrophy* item : popup->aCListItem)
+            if (item->CMyTrophy->nID == c.trophy + 1) row = item;
+        ASSERT_NE(row, nullptr);
+        const std::string text = row->txtAchieve->text();
+        EXPECT_EQ(text.substr(text.find('\n') + 1), c.progress) << text;
+        mng()->ClosePopup();
+        Step(0.5f);
+    }
+}
+
 TEST_F(TrophySceneTest, RowInProgressShowsItsCounterAndGauge) {
     Mine(13).ulValue = 3;
     ASSERT_LT(3u, Row(13).GOAL_1);

@@ -245,10 +245,12 @@ REVIEWS = [
 ]
 
 # ---- keys the game logic names, and the fixed labels of the screens --------------------------
+# A text that counts something has its singular under the same key with "_One", shown for a count of 1.
 KEYS = {
     "LANGUAGE_NAME": ("English", "한국어"),
     # alarms
     "Alarm_Welcome": ("Welcome back, boss! The market missed you.", "어서 오세요, 사장님! 시장이 사장님을 기다렸어요."),
+    "Alarm_Welcome_First": ("Welcome, boss! Your market by the dungeon is open.", "환영해요, 사장님! 던전 옆에 사장님의 시장이 문을 열었어요."),
     "Alarm_Fly_Box": ("A gift box is flying by! Tap it quick!", "선물 상자가 날아가요! 얼른 눌러요!"),
     "Alarm_BuildStore": ("A new kiosk is open for business!", "새 가게가 문을 열었어요!"),
     "Alarm_BuildUpgrade": ("A kiosk got a makeover!", "가게가 새 단장을 했어요!"),
@@ -264,6 +266,8 @@ KEYS = {
     # offline earnings
     "Offline_Earning_Des": ("While you were away, the market sold from {0} boxes.",
                             "자리를 비운 동안 상자 {0}개만큼 팔았어요."),
+    "Offline_Earning_Des_One": ("While you were away, the market sold from {0} box.",
+                                "자리를 비운 동안 상자 {0}개만큼 팔았어요."),
     "Offline_Earn_Des_No_Box": ("The storage yard ran out of boxes! Expand it to sell for longer.",
                                 "창고의 상자가 바닥났어요! 창고를 넓히면 더 오래 팔 수 있어요."),
     # lands
@@ -293,7 +297,9 @@ KEYS = {
     "Buy_Succ": ("Purchase complete!", "구매 완료!"),
     "Remaining_Time": ("Time left", "남은 시간"),
     "Today_Dungeon": ("Today: {0} reviews", "오늘: 리뷰 {0}개"),
+    "Today_Dungeon_One": ("Today: {0} review", "오늘: 리뷰 {0}개"),
     "Yesterday_Dungeon": ("Yesterday: {0} reviews", "어제: 리뷰 {0}개"),
+    "Yesterday_Dungeon_One": ("Yesterday: {0} review", "어제: 리뷰 {0}개"),
     # cloud save
     "Warning_Save_Upload": ("Upload this device's progress to the cloud?\nThe cloud copy will be replaced.",
                             "이 기기의 진행 상황을 클라우드에 올릴까요?\n클라우드에 있던 저장은 덮어써져요."),
@@ -365,6 +371,7 @@ UI = {
     "UI_Tab_Reviews": ("Reviews", "리뷰"),
     "UI_Yard_Des": ("Every box is one minute of sales while you are away.", "상자 하나는 자리를 비운 동안의 1분 판매예요."),
     "UI_Yard_Upgrade": ("Expand", "증축"),
+    "UI_Boxes": ("Boxes", "상자"),
     "UI_Review_Today": ("Today", "오늘"),
     "UI_Review_Yesterday": ("Yesterday", "어제"),
     # lands popup
@@ -440,6 +447,8 @@ UI = {
     "UI_Face": ("Face", "얼굴"),
     "UI_Outfit": ("Outfit", "옷"),
     "UI_Color": ("Color", "색"),
+    "UI_Hair_Color": ("Dye", "염색"),
+    "UI_Skin_Color": ("Skin", "피부"),
     "UI_Save": ("Save", "저장"),
     "UI_Tickets": ("Tickets", "티켓"),
     # dungeon
