@@ -1,8 +1,6 @@
 // The lands popup: which land is shown, the move and resign confirmations.
 #include "popups/PopupLands.h"
 
-#include <charconv>
-
 #include "game/GVar.h"
 #include "game/GameMain.h"
 #include "game/Title.h"
@@ -14,6 +12,7 @@
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
 #include "popups/PopupManager.h"
+#include "presentation/NumberFormat.h"
 #include "presentation/TextLocalization.h"
 
 namespace qv {
@@ -25,11 +24,10 @@ std::string LandLayer(std::int32_t land, int layer) {
 }  // namespace
 
 std::string PopupLands::BonusText(std::uint64_t points) {
-    // Single precision, as the earnings bonus has always been shown: the shortest text that reads back.
+    // Worked out in single precision, as the bonus is applied, and written as every figure of the game
+    // with at most two decimals: never in exponent form, however much fame is banked.
     const float percent = static_cast<float>(points) * profitRate;
-    char buf[32];
-    auto result = std::to_chars(buf, buf + sizeof buf, percent);
-    return std::string(buf, result.ptr);
+    return NumberFormat::TwoDecimals(static_cast<double>(percent));
 }
 
 void PopupLands::Create(PopupManager* popupManager) {

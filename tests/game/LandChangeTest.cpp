@@ -71,7 +71,9 @@ TEST_F(LandChangeTest, ResignationBanksHonorAsFame) {
 }
 
 TEST_F(LandChangeTest, BonusTextIsTheSinglePrecisionPercentage) {
-    const std::pair<std::uint64_t, const char*> cases[] = {{0, "0"}, {1, "0.05"}, {30, "1.5"}, {2000, "100"}, {3, "0.15"}};
+    const std::pair<std::uint64_t, const char*> cases[] = {{0, "0"},          {1, "0.05"},          {30, "1.5"},  {2000, "100"},
+                                                           {3, "0.15"},       {7, "0.35"},          {13, "0.65"}, {2000000, "100000"},
+                                                           {20000001, "1000000"}};
     for (const auto& [points, text] : cases) EXPECT_EQ(PopupLands::BonusText(points), text) << points;
 }
 

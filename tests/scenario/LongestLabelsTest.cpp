@@ -40,8 +40,19 @@
 #include "market/StorageYardMng.h"
 #include "platform/render/TextLayout.h"
 #include "platform/scene/Text.h"
+#include "market/KioskView.h"
 #include "popups/AlarmMessage.h"
+#include "popups/EmployeeNode.h"
+#include "popups/ListItemTrophy.h"
+#include "popups/PopupCostume.h"
+#include "popups/PopupEmployee.h"
+#include "popups/PopupLands.h"
 #include "popups/PopupManager.h"
+#include "popups/PopupMsgBox.h"
+#include "popups/PopupNewProduct.h"
+#include "popups/PopupOfflineEarn.h"
+#include "popups/PopupTrophy.h"
+#include "popups/Toast.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/TextLocalization.h"
 
@@ -50,6 +61,9 @@ namespace {
 
 /// Pixels per layout unit of a 450-wide phone window, the reference screen and a tablet matched by height.
 constexpr float kScales[] = {0.625f, 1.0f, 1.6f};
+
+/// The smallest share of its size a text may shrink to when it fits its label that way.
+constexpr float kLegible = 0.75f;
 
 std::filesystem::path ShotDir() {
     const char* env = std::getenv("QV_LABEL_SHOTS");
@@ -60,6 +74,8 @@ std::filesystem::path ShotDir() {
 
 struct Laid {
     TextLines lines;
+    int px = 0;            ///< the size asked for
+    int usedPx = 0;        ///< the size drawn, after a shrink to fit
     int outlinePx = 0;
     bool oneLine = false;  ///< the rectangle has room for a single line of the label's size
     bool ok = false;
@@ -69,7 +85,7 @@ struct Laid {
 Laid LayOut(const Text& t, const std::string& s, float unitPx) {
     Laid l;
     Vec2 size = t.node()->size();
-    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * unitPx)));
+    int px = l.px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * unitPx)));
     l.outlinePx = t.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * unitPx))) : 0;
     int wrapPx = t.wrap ? std::max(0, static_cast<int>(std::floor(size.x * unitPx))) : 0;
     int used = px;
@@ -78,6 +94,7 @@ Laid LayOut(const Text& t, const std::string& s, float unitPx) {
     l.oneLine = size.y * unitPx < 2.0f * static_cast<float>(nominal.lineSkip);
     l.ok = LayoutToFit(t.font, s, px, wrapPx, t.lineSpacing, t.bestFit, size.x * unitPx - 2.0f * static_cast<float>(l.outlinePx),
                        size.y * unitPx, l.lines, used);
+    l.usedPx = used;
     return l;
 }
 
@@ -88,6 +105,9 @@ std::string Misfit(const Text& t, const std::string& s) {
         Laid l = LayOut(t, s, scale);
         if (!l.ok) return "has no font";
         const std::string at = " at " + std::to_string(scale).substr(0, 5) + " px/unit";
+        // A label may shrink its text to fit, but not below what a phone screen shows legibly.
+        if (static_cast<float>(l.usedPx) < kLegible * static_cast<float>(l.px))
+            return "shrinks to " + std::to_string(l.usedPx) + " px of " + std::to_string(l.px) + at;
         if (l.oneLine && l.lines.lines.size() > 1)
             return "takes " + std::to_string(l.lines.lines.size()) + " lines in a one-line label" + at;
         float w = static_cast<float>(l.lines.maxWidth + 2 * l.outlinePx);
@@ -99,12 +119,19 @@ std::string Misfit(const Text& t, const std::string& s) {
     return "";
 }
 
+/// How hard `s` is to show: the more a label shrinks it, the harder; then the wider, the harder.
+std::pair<int, float> Strain(const Text& t, const std::string& s);
+
 /// Width of `s` on one line at the reference scale, in layout units.
 float WidthAt1(const Text& t, const std::string& s) {
     TextLines lines;
     int used = 0;
     if (!LayoutToFit(t.font, s, t.fontSize, 0, t.lineSpacing, false, 0, 0, lines, used)) return 0;
     return static_cast<float>(lines.maxWidth);
+}
+
+std::pair<int, float> Strain(const Text& t, const std::string& s) {
+    return {-LayOut(t, s, 1.0f).usedPx, WidthAt1(t, s)};
 }
 
 /// The box the label's letters and outline take, in its layer's layout units.
@@ -182,7 +209,8 @@ protected:
     }
     bool Korean() const { return std::string(GetParam()) == "ko"; }
 
-    /// Every candidate must fit the label; returns the widest at the reference scale and leaves the label
+    /// Every candidate must fit the label; returns the hardest to show (the most shrunk, else the widest at
+    /// the reference scale) and leaves the label
     /// as it was, for the game to fill it the way it does.
     std::string Longest(Text* t, const std::vector<std::string>& candidates) {
         if (!t || candidates.empty()) {
@@ -194,11 +222,11 @@ protected:
         for (const auto& s : candidates) {
             std::string why = Misfit(*t, s);
             if (!why.empty() && ++misfits <= 3) ADD_FAILURE() << t->node()->Path() << ": \"" << s << "\" " << why;
-            if (WidthAt1(*t, s) > WidthAt1(*t, widest)) widest = s;
+            if (Strain(*t, s) > Strain(*t, widest)) widest = s;
         }
         return widest;
     }
-    /// The same, leaving the widest candidate in the label.
+    /// The same, leaving the hardest candidate in the label.
     void Fill(Text* t, const std::vector<std::string>& candidates) {
         std::string widest = Longest(t, candidates);
         if (t) t->SetText(widest);
@@ -229,6 +257,19 @@ protected:
         }
     }
     void Fits(const std::string& path) { Fits(Find(path)); }
+    /// The front-most popup of that template name, after its opening animation.
+    Node* Popup(const std::string& name) {
+        Step(0.8f);
+        Node* n = Find("Popup/Canvas/" + name);
+        EXPECT_NE(n, nullptr) << name;
+        return n;
+    }
+    void CloseAll() {
+        for (int i = 0; i < 8 && game->CPopupMng->ActiveSelf(); ++i) {
+            Back();
+            Step(0.6f);
+        }
+    }
     /// The map on page `page` (0 the info center, then the kiosks, the storage yard and the dungeon).
     void ShowPage(std::int32_t page) {
         game->CMapScroll->MovedKiosk(page);
@@ -514,6 +555,194 @@ TEST_P(LongestLabelsTest, TheStorageYardWithItsLongestCountsStatisticsAndReviews
     }
     Fits(yard->node());
     Take("yard_reviews");
+}
+
+TEST_P(LongestLabelsTest, MessagesToastsAndTheOfflineEarningsPopup) {
+    PopupManager* popups = game->CPopupMng;
+    CloseAll();
+    // Every text a message box shows, the resignation's with the largest bonus of twelve figures of points.
+    std::vector<std::string> messages = Localized({"Not_Enough_Gem", "Not_Enough_Feed", "Not_Enough_C_Ticket", "Buy_Succ",
+                                                   "Dungeon_Change", "Warning_Save_Upload", "Warning_Save_Download",
+                                                   "Succ_Save_Upload", "Succ_Save_Download", "Restart_App", "No_Server_Data",
+                                                   "Firebase_Error"});
+    for (std::uint64_t points : {7ULL, 999999999999ULL})
+        messages.push_back(TextLocalization::Format(TextLocalization::GetLocalText("Honor_Reset_Popup"), {PopupLands::BonusText(points)}));
+    popups->OpenMessageBox(messages.front(), MsgBoxType::YesNo);
+    Node* box = Popup("PopupMsgBox");
+    ASSERT_NE(box, nullptr);
+    Fill(box->GetComponent<PopupMsgBox>()->txtMsg, messages);
+    Fits(box);
+    Take("popup_message");
+    CloseAll();
+
+    popups->OpenToast(TextLocalization::GetLocalText("Craft_Slot_Full"));
+    Step(0.2f);
+    Fill(popups->CToast->txtMsg, Localized({"Craft_Slot_Full"}));
+    Fits(popups->CToast->node());
+    Take("toast");
+    Step(1.5f);
+
+    // The longest absence the largest yard holds, with the empty-yard line, and the widest payment.
+    const std::vector<BigInt> amounts = LongestBigAmounts();
+    popups->OpenOfflineEarn(true, PageStorageYard::kLevels * PageStorageYard::kBoxesPerImage, amounts.back());
+    Node* offline = Popup("PopupOfflineEarn");
+    ASSERT_NE(offline, nullptr);
+    auto* earn = offline->GetComponent<PopupOfflineEarn>();
+    std::vector<std::string> infos;
+    for (int boxes : {1, 480}) {
+        for (bool soldOut : {false, true}) {
+            earn->SetSalePayment(soldOut, boxes, amounts.back());
+            infos.push_back(earn->txtInfo->text());
+        }
+    }
+    Fill(earn->txtInfo, infos);
+    Fill(earn->txtPayment, BigForms());
+    Fits(offline);
+    Take("popup_offline");
+}
+
+TEST_P(LongestLabelsTest, TrophiesLandsAndNewProductsWithTheirLongestTexts) {
+    PopupManager* popups = game->CPopupMng;
+    CloseAll();
+    UserInfo* user = UserInfo::Instance();
+    popups->OpenTrophoy();
+    Node* trophies = Popup("PopupTrophy");
+    ASSERT_NE(trophies, nullptr);
+    auto* list = trophies->GetComponent<PopupTrophy>();
+    ASSERT_FALSE(list->aCListItem.empty());
+    // Each trophy one short of each of its goals: its description and its progress figures.
+    std::vector<std::string> progress;
+    std::vector<std::string> titles = Keys("Trophy_", 1, 14);
+    for (ListItemTrophy* row : list->aCListItem) {
+        MyTrophy& mine = *row->CMyTrophy;
+        const MyTrophy kept = mine;
+        for (std::int32_t step = 0; step < 5; ++step) {
+            mine.nStep = step;
+            mine.ulValue = BigInt(row->CTrophyData->Goal(step)) - 1;
+            row->UpdateList();
+            progress.push_back(row->txtAchieve->text());
+        }
+        mine = kept;
+        row->UpdateList();
+    }
+    const std::string widestProgress = Longest(list->aCListItem[0]->txtAchieve, progress);
+    const std::string widestTitle = Longest(list->aCListItem[0]->txtTitle, titles);
+    for (ListItemTrophy* row : list->aCListItem) {
+        row->txtAchieve->SetText(widestProgress);
+        row->txtTitle->SetText(widestTitle);
+    }
+    Fits(trophies);
+    Take("popup_trophy");
+    CloseAll();
+
+    // The last land ahead, with the widest goal, profit, points and bonus. A leaving hero brings at most
+    // a tenth of its level in honor, times the land: twelve figures are decades of heroes.
+    user->CSaveData.nCurrAreaIdx = GVar::maxAreaCnt - 1;
+    user->CSaveData.nReachAreaIdx = GVar::maxAreaCnt;
+    user->CSaveData.ulHonorPoint = 999999999999ULL;
+    user->CSaveData.ulFamePoint = 999999999999ULL;
+    popups->OpenLands();
+    Node* landsNode = Popup("PopupLands");
+    ASSERT_NE(landsNode, nullptr);
+    auto* lands = landsNode->GetComponent<PopupLands>();
+    std::vector<std::string> landNames = Keys("Land_", 0, GVar::maxAreaCnt);
+    landNames.push_back("???????????");
+    Fill(lands->txtAreaTitle, landNames);
+    Fill(lands->txtAreaDes, Keys("Land_", 0, GVar::maxAreaCnt, "_Des"));
+    std::vector<std::string> goals{TextLocalization::Format("{0}\n{1}", {TextLocalization::GetLocalText("Next_Dungeon_Value"), "?????"})};
+    std::vector<std::string> profits;
+    for (const std::string& form : BigForms()) {
+        goals.push_back(TextLocalization::Format("{0}\n{1}", {TextLocalization::GetLocalText("Next_Dungeon_Value"), form}));
+        profits.push_back(TextLocalization::Format("{0}     {1}", {TextLocalization::GetLocalText("Current_Dungeon_Value"), form}));
+    }
+    Fill(lands->txtPrice, goals);
+    Fill(lands->txtGrossProfit, profits);
+    Fill(lands->txtStage, {"(7/7)"});
+    Fits(landsNode);
+    Take("popup_lands");
+    CloseAll();
+
+    // A new product: the widest name and the widest rewards of the table.
+    const auto& products = GVar::Instance()->productDatas;
+    popups->OpenNewProduct({products.back()});
+    Node* fresh = Popup("PopupNewProduct");
+    ASSERT_NE(fresh, nullptr);
+    Step(3.0f);  // the name and the rewards roll in
+    auto* newProduct = fresh->GetComponent<PopupNewProduct>();
+    std::vector<std::string> rewardsGold, rewardsGem;
+    for (const ProductData& row : products) {
+        rewardsGold.push_back(TextLocalization::GetFormatText(row.OPEN_REWARD_GOLD, 2));
+        rewardsGem.push_back(TextLocalization::GetFormatText(row.OPEN_REWARD_GEM, 2));
+    }
+    Fill(newProduct->txtProductName, ProductNames());
+    Fill(newProduct->txtGold, rewardsGold);
+    Fill(newProduct->txtGem, rewardsGem);
+    Fits(fresh);
+    Take("popup_new_product");
+}
+
+TEST_P(LongestLabelsTest, TheOtherPopupsShowTheirTextsWithinTheirLabels) {
+    PopupManager* popups = game->CPopupMng;
+    CloseAll();
+    OpenAllKiosksWithGoods();
+    Step(10.5f);
+    CloseAll();
+    const auto tabs = {0, 1, 2};
+    for (int tab : tabs) {
+        popups->OpenStore(tab, {});
+        Fits(Popup("PopupStore"));
+        Take("popup_store_" + std::to_string(tab));
+        CloseAll();
+    }
+    // The reward panel is drawn over the calendar: each is read on its own.
+    popups->OpenDailyReward(true);
+    Node* daily = Popup("PopupDailyReward");
+    ASSERT_NE(daily, nullptr);
+    Fits(daily->Find("GetReward"));
+    Take("popup_daily_reward");
+    Back();
+    Step(0.3f);
+    Fits(daily, daily->Find("GetReward"));
+    Take("popup_daily_calendar");
+    CloseAll();
+    popups->OpenFreeGift();
+    Fits(Popup("PopupFreeGift"));
+    Take("popup_free_gift");
+    CloseAll();
+    popups->OpenReview();
+    Fits(Popup("PopupReview"));
+    Take("popup_review");
+    CloseAll();
+    popups->OpenOption();
+    Fits(Popup("PopupOption"));
+    CloseAll();
+    popups->OpenCloudSave();
+    Fits(Popup("PopupCloudSave"));
+    CloseAll();
+
+    KioskView* view = game->kioskViews[0];
+    ASSERT_NE(view, nullptr);
+    popups->OpenEmployee(view);
+    Node* staff = Popup("PopupEmployee");
+    ASSERT_NE(staff, nullptr);
+    std::vector<std::string> names = Localized({"Owner"});
+    for (int i = 1; i <= 3; ++i) names.push_back(TextLocalization::GetLocalText("Employee") + std::to_string(i));
+    for (EmployeeNode* row : popups->popupEmployee->nodes) {
+        ASSERT_NE(row, nullptr);
+        Fill(row->textName, names);
+        Fill(row->textDes, Keys("Employee_Skill_", 0, 2));
+    }
+    Fits(staff);
+    Take("popup_employee");
+    CloseAll();
+
+    popups->OpenCostume(view, 0, view->NPCs[0]);
+    Node* costume = Popup("PopupCostume");
+    ASSERT_NE(costume, nullptr);
+    // Tickets come a few at a time from daily rewards and the store: five figures.
+    Fill(costume->GetComponent<PopupCostume>()->txtTicket, {"x0", "x99999"});
+    Fits(costume);
+    Take("popup_costume");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LongestLabelsTest, ::testing::Values("en", "ko"));
