@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/GVar.h"
+#include "game/Title.h"
 #include "game/TableData.h"
 #include "heroes/DungeonMng.h"
 #include "heroes/HeroFixture.h"
@@ -301,7 +302,7 @@ TEST_P(LongestLabelsTest, TheStreetWithTheLongestNamesLevelsAndGold) {
     std::vector<Hero*> heroes;
     for (int i = 0; i < 3; ++i) {
         Hero* h = Spawn();
-        h->v3AnchoredPos({140.0f + 220.0f * static_cast<float>(i), -20.0f});
+        h->v3AnchoredPos({140.0f + 190.0f * static_cast<float>(i), -20.0f});
         h->SetOrder(mng->GetOrder(h->WorldPos()));
         heroes.push_back(h);
     }
@@ -337,6 +338,7 @@ TEST_P(LongestLabelsTest, TheStreetWithTheLongestNamesLevelsAndGold) {
     user->ulGold(gold);
     user->ulGem(9999999);
     Fits("UI/Canvas/Panel/TopUI");
+    Fits("Main/Canvas/Map/Content/Entrance/InfoCenter");
     Take("street");
 }
 
@@ -743,6 +745,15 @@ TEST_P(LongestLabelsTest, TheOtherPopupsShowTheirTextsWithinTheirLabels) {
     Fill(costume->GetComponent<PopupCostume>()->txtTicket, {"x0", "x99999"});
     Fits(costume);
     Take("popup_costume");
+}
+
+TEST_P(LongestLabelsTest, TheLoadingTitleShowsItsVersionAndAFullPercentage) {
+    Title* title = Title::RestartMain();
+    ASSERT_NE(title, nullptr);
+    Step(1.0f);
+    Fill(title->txtLoading, {"0%", "100%"});
+    Fits(title->node());
+    Take("title");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LongestLabelsTest, ::testing::Values("en", "ko"));
