@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "game/GVar.h"
-#include "game/Title.h"
 #include "game/TableData.h"
+#include "game/Title.h"
 #include "heroes/DungeonMng.h"
 #include "heroes/HeroFixture.h"
 #include "heroes/ListItemDungeon.h"
 #include "market/EffBuy.h"
 #include "market/InfoCenter.h"
+#include "market/KioskView.h"
 #include "market/Kiosks.h"
 #include "market/ListItemLvUpgrade.h"
 #include "market/ListItemProduct.h"
@@ -41,7 +42,6 @@
 #include "market/StorageYardMng.h"
 #include "platform/render/TextLayout.h"
 #include "platform/scene/Text.h"
-#include "market/KioskView.h"
 #include "popups/AlarmMessage.h"
 #include "popups/EmployeeNode.h"
 #include "popups/ListItemTrophy.h"
@@ -120,9 +120,6 @@ std::string Misfit(const Text& t, const std::string& s) {
     return "";
 }
 
-/// How hard `s` is to show: the more a label shrinks it, the harder; then the wider, the harder.
-std::pair<int, float> Strain(const Text& t, const std::string& s);
-
 /// Width of `s` on one line at the reference scale, in layout units.
 float WidthAt1(const Text& t, const std::string& s) {
     TextLines lines;
@@ -131,6 +128,7 @@ float WidthAt1(const Text& t, const std::string& s) {
     return static_cast<float>(lines.maxWidth);
 }
 
+/// How hard `s` is to show: the more a label shrinks it, the harder; then the wider, the harder.
 std::pair<int, float> Strain(const Text& t, const std::string& s) {
     return {-LayOut(t, s, 1.0f).usedPx, WidthAt1(t, s)};
 }
@@ -210,32 +208,26 @@ protected:
     }
     bool Korean() const { return std::string(GetParam()) == "ko"; }
 
-    /// Every candidate must fit the label; returns the hardest to show (the most shrunk, else the widest at
-    /// the reference scale) and leaves the label
-    /// as it was, for the game to fill it the way it does.
+    /// Every candidate must fit the label. Returns the hardest to show (the most shrunk, else the widest at
+    /// the reference scale) and leaves the label as it was, for the game to fill it the way it does.
     std::string Longest(Text* t, const std::vector<std::string>& candidates) {
         if (!t || candidates.empty()) {
             ADD_FAILURE() << (t ? t->node()->Path() : "a label") << " has nothing to show";
             return "";
         }
-        std::string widest = candidates.front();
+        std::string hardest = candidates.front();
         int misfits = 0;
         for (const auto& s : candidates) {
             std::string why = Misfit(*t, s);
             if (!why.empty() && ++misfits <= 3) ADD_FAILURE() << t->node()->Path() << ": \"" << s << "\" " << why;
-            if (Strain(*t, s) > Strain(*t, widest)) widest = s;
+            if (Strain(*t, s) > Strain(*t, hardest)) hardest = s;
         }
-        return widest;
+        return hardest;
     }
     /// The same, leaving the hardest candidate in the label.
     void Fill(Text* t, const std::vector<std::string>& candidates) {
-        std::string widest = Longest(t, candidates);
-        if (t) t->SetText(widest);
-    }
-    void Fill(const std::string& path, const std::vector<std::string>& candidates) {
-        Node* n = Find(path);
-        ASSERT_NE(n, nullptr) << path;
-        Fill(n->text(), candidates);
+        std::string hardest = Longest(t, candidates);
+        if (t) t->SetText(hardest);
     }
     /// Every shown label under `root` (but `skip`) fits with what it shows now, and no two of them overlap.
     void Fits(Node* root, const Node* skip = nullptr) {
