@@ -87,8 +87,6 @@ public:
     /// The title has come up to restart the market: the controller's timers stop and from now on
     /// nothing is settled (a welcome, an offline payment) into a market that is about to be replaced.
     void StopForRestart();
-    /// A restart through the title is under way.
-    bool restarting() const { return restarting_; }
     /// Saves the records the market saves on a timer (the trophies, the storage yard), before the scene
     /// stops and the next start reads them back. Writes nothing while the records are being replaced
     /// from outside, nor the yard of a market that has been reset for a land change.
