@@ -228,14 +228,30 @@ void GameMain::Update(float dt) {
 void GameMain::OnFocus(bool focused) {
     if (!focused) {
         isOnResumeCalculate = false;
-        if (CStorageYardMng) CStorageYardMng->lStorageTime(Clock::Get().NowTicks());
-        if (CStorageYardMng && CStorageYardMng->CPageReview) CStorageYardMng->CPageReview->Save();
+        if (CStorageYardMng && !marketReset_) {
+            CStorageYardMng->lStorageTime(Clock::Get().NowTicks());
+            if (CStorageYardMng->CPageReview) CStorageYardMng->CPageReview->Save();
+        }
         if (CUserInfo) CUserInfo->TrophyDataSave();
         SaveStore::Main().Flush();
         return;
     }
+    // A market under the loading screen is about to be rebuilt from the store: a payment now would be
+    // shown where it cannot be tapped and its gold and free products land in records being replaced.
+    // The new market settles the time away when it comes back to the foreground.
+    if (restarting_) return;
     if (!isOnResumeCalculate) OnResumeCalculate();
     ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, "Alarm_Welcome");
+}
+
+void GameMain::StopForRestart() {
+    restarting_ = true;
+    SetEnabled(false);
+}
+
+void GameMain::SaveTimedRecords() {
+    if (CUserInfo) CUserInfo->TrophyDataSave();
+    if (CStorageYardMng && !marketReset_) CStorageYardMng->Save();
 }
 
 void GameMain::OnDestroy() {
@@ -327,6 +343,7 @@ void GameMain::SetBargainSale() {
 }
 
 void GameMain::VoluntaryResignation() {
+    marketReset_ = true;
     PendingLandChange::DeleteMarketRecords(CUserInfo ? CUserInfo->store() : SaveStore::Main());
     for (Kiosks* kiosk : aCKiosks)
         if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->VoluntaryResignation();

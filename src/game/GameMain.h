@@ -80,7 +80,17 @@ public:
     /// Runs the start-up order of the market scene.
     void Start();
     void Update(float dt) override;
+    /// Focus lost: the yard's time away starts, the trophies are saved, the store is flushed. Focus
+    /// regained: the time away is settled once per stay and the player is welcomed back. Neither
+    /// settles nor welcomes while a restart is under way.
     void OnFocus(bool focused);
+    /// The title has come up to restart the market: the controller's timers stop and from now on
+    /// nothing is settled (a welcome, an offline payment) into a market that is about to be replaced.
+    void StopForRestart();
+    /// Saves the records the market saves on a timer (the trophies, the storage yard), before the scene
+    /// stops and the next start reads them back. Writes nothing while the records are being replaced
+    /// from outside, nor the yard of a market that has been reset for a land change.
+    void SaveTimedRecords();
     /// Settles the earnings of the time away, once per stay in the foreground.
     void OnResumeCalculate();
     /// What the player is shown for the kiosks' offline shares `total`: doubled, then the vending
@@ -121,6 +131,10 @@ private:
     Routine LaunchNormalBoxes(int count);
     bool restart_ = false;
     bool canFlyBoxes_ = false;
+    bool restarting_ = false;
+    // The market's records have been deleted for a land move or a resignation: the yard and the
+    // reviews of this market are not written again.
+    bool marketReset_ = false;
 };
 
 }  // namespace qv

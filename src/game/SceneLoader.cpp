@@ -33,6 +33,8 @@ bool SceneLoader::Switch(std::string_view name) {
         return false;
     }
     Engine& engine = Engine::Get();
+    // The next market reads its records at once: what the closing one keeps on a timer is saved first.
+    if (GameMain* closing = GameMain::Current()) closing->SaveTimedRecords();
     engine.scene().Clear();
     // A loading screen turned input off; the new scene starts with it on.
     engine.input().SetEnabled(true);

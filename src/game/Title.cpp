@@ -92,7 +92,7 @@ void Title::Create(const std::string& strNextScene) {
     // The closing scene stays on screen but takes no more touches, and the market's own timers
     // (free products, gift boxes) stop, so nothing new lands in the records being replaced.
     Engine::Get().input().SetEnabled(false);
-    if (GameMain* game = GameMain::Current()) game->SetEnabled(false);
+    if (GameMain* game = GameMain::Current()) game->StopForRestart();
     preloads_ = SceneLoader::Preloads(nextScene_);
     StartRoutine(LoadingRoutine());
 }

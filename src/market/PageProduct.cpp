@@ -548,8 +548,12 @@ bool PageProduct::SelectedProductToInven(Node* slot) {
     }
     if (const ProductData* next = MergeResult(*p->CProductData, *other->CProductData)) {
         PlaySfx(SFXState::Merge);
+        // The record holds the merged product from this frame on, as after any other change of the
+        // shelf; the animation only shows it. The base level follows when the animation ends.
+        if (auto* e = GetSaveProductData(other)) e->nProductID = next->ID;
         other->Upgrade(*next, nLevel, [this, next] { UpdateBaseLv(*next); });
         RemoveSelectedProductStock();
+        Save();
         return true;
     }
     PlaySfx(SFXState::Product);

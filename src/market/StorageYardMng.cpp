@@ -142,11 +142,12 @@ std::int32_t StorageYardMng::CalculateStorage() {
     std::int64_t now = Clock::Get().NowTicks();
     std::int32_t credited = CreditedMinutes(CSaveData.lStorageTime, now, CSaveData.nStorageCnt);
     CSaveData.nStorageCnt -= credited;
-    // After a clock set back, the next absence counts from now rather than from a time still ahead.
-    if (now < CSaveData.lStorageTime) {
+    if (now < CSaveData.lStorageTime)
         Log::Warn("storage yard: the clock is before the time the game went away; nothing is credited");
-        CSaveData.lStorageTime = now;
-    }
+    // The absence is paid: the next one counts from now. Stored with the boxes taken, in the frame that
+    // credits the gold, so a start after a crash cannot pay the same absence again once the yard has
+    // refilled (a clock set back also counts the next absence from now, not from a time still ahead).
+    CSaveData.lStorageTime = now;
     fStorageTime = fMaxStorageTime;
     Save();
     if (CPageStorage) CPageStorage->SetStorageBox();

@@ -74,7 +74,8 @@ public:
     void TapOnClick(std::int32_t nIdx);
     /// Once a frame outside the tutorial: a box comes in, every 31st one is stored.
     void UpdateStorage();
-    /// Minutes of trade credited for the time since the game went away; uses up that many boxes and stores the yard.
+    /// Minutes of trade credited for the time since the game went away; uses up that many boxes, takes now
+    /// as the start of the next absence and stores the yard.
     std::int32_t CalculateStorage();
 
     std::int32_t nStorageLv() const { return CSaveData.nStorageLv; }

@@ -50,14 +50,24 @@ fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
     return out;
 }
 
+#ifdef QV_POSIX_FILES
+// Narrows a file that others may read or write to the player's alone.
+void MakePrivate(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+}
+#endif
+
 // Files from older builds were made 0644: narrow them, but never through a symbolic link (it may point
-// at a file that is not ours to change).
-void MakePrivate(const fs::path& file) {
+// at a file that is not ours to change). Only while SQLite does not hold the file: on Linux, closing any
+// descriptor of a file drops every POSIX lock the process holds on it, SQLite's included, and another
+// program that opens the store and closes it again would then take itself for the last connection and
+// delete the log the game still writes into.
+void MakePrivateBeforeOpen(const fs::path& file) {
 #ifdef QV_POSIX_FILES
     int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    MakePrivate(fd);
     ::close(fd);
 #else
     (void)file;
@@ -115,6 +125,9 @@ SaveStore::CheckResult SaveStore::OpenChecked(const fs::path& file) {
         return out;
     };
     bool existed = Present(file);
+    // The log and its index that SQLite creates later take the file's own mode, whatever the umask.
+    if (!IsLink(file))
+        for (const char* suffix : {"", "-wal", "-shm"}) MakePrivateBeforeOpen(WithSuffix(file, suffix));
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         CheckResult out = fail(rc, "open");
@@ -242,6 +255,7 @@ SaveStore::OpenResult SaveStore::Open(const fs::path& dir) {
         if (err == ENOENT) return refuse(OpenStatus::CannotCreate, lockFile.string() + ": " + std::strerror(err));
         return refuse(OpenStatus::CannotWrite, lockFile.string() + ": " + std::strerror(err));
     }
+    MakePrivate(sessionLock_);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs_);
     while (::flock(sessionLock_, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locking on this file system: go without
@@ -298,9 +312,6 @@ SaveStore::OpenResult SaveStore::Open(const fs::path& dir) {
         Log::Error("save store: " + brokenNote + " and started a new store with the " + std::to_string(carried.size()) +
                    " records that could still be read");
     }
-    if (!IsLink(file))
-        for (const char* suffix : {"", "-wal", "-shm"}) MakePrivate(WithSuffix(file, suffix));
-    MakePrivate(WithSuffix(file, ".lock"));
     return {};
 }
 

@@ -1,8 +1,11 @@
 // The save store: values survive reopening, per-frame commits, damaged, locked and read-only files, permissions.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +51,44 @@ struct Outsider {
 unsigned Mode(const fs::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+// The POSIX locks this process holds on `file`, as /proc/locks lists them; nullopt where it cannot be read.
+std::optional<int> LocksHeldOn(const fs::path& file) {
+    std::ifstream locks("/proc/locks");
+    struct stat st {};
+    if (!locks || ::stat(file.c_str(), &st) != 0) return std::nullopt;
+    char want[64];
+    std::snprintf(want, sizeof want, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    int held = 0;
+    for (std::string line; std::getline(locks, line);) {
+        // "2: POSIX  ADVISORY  READ 1234 fe:00:5678 128 128"; a waiting request adds "->" after the number.
+        std::istringstream fields(line);
+        std::string id, kind, mode, access, pid, where;
+        fields >> id >> kind;
+        if (kind == "->") fields >> kind;
+        fields >> mode >> access >> pid >> where;
+        if (kind == "POSIX" && pid == std::to_string(::getpid()) && where == want) ++held;
+    }
+    return held;
+}
+
+// The sqlite3 command-line tool run as another program would run it; its exit code, or -1 if it cannot run.
+int Sqlite3Tool(const fs::path& file, const std::string& sql) {
+    std::string path = file.string();
+    char* argv[] = {const_cast<char*>("sqlite3"), path.data(), const_cast<char*>(sql.c_str()), nullptr};
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = ::posix_spawnp(&pid, "sqlite3", &quiet, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
 }
 
 std::string Record(int i) { return R"({"n":)" + std::to_string(i) + R"(,"pad":")" + std::string(300, 'a' + i % 26) + "\"}"; }
@@ -340,6 +382,31 @@ TEST_F(SaveStoreTest, FilesOfOlderBuildsAreNarrowedButNeverThroughALink) {
     SaveStore s;
     ASSERT_TRUE(s.Open(elsewhere));
     EXPECT_EQ(Mode(elsewhere / "save.db"), 0600u) << "a store's own file is narrowed";
+}
+
+// Another program that opens the store read-write and closes it again (the sqlite3 tool, a backup, a
+// sync client) must find the game still connected: were the game's locks gone, it would fold the log
+// into the file and delete it, and everything the game commits afterwards would go into a deleted file.
+TEST_F(SaveStoreTest, AnotherProgramOpeningTheStoreLeavesTheGameItsLocksAndItsLog) {
+    SaveStore s;
+    ASSERT_TRUE(s.Open(dir));
+    s.SetString("k", "before");
+    s.EndFrame();
+    std::optional<int> held = LocksHeldOn(file());
+    if (!held) GTEST_SKIP() << "no /proc/locks here";
+    EXPECT_GT(*held, 0) << "the game holds its shared lock on save.db for as long as the store is open";
+    const int tool = Sqlite3Tool(file(), "INSERT INTO kv(key, value) VALUES('outside', '1')");
+    if (tool < 0) GTEST_SKIP() << "no sqlite3 tool here";
+    ASSERT_EQ(tool, 0);
+    EXPECT_GT(LocksHeldOn(file()).value_or(0), 0);
+    EXPECT_TRUE(fs::exists(dir / "save.db-wal")) << "the other program took itself for the last connection";
+    EXPECT_EQ(s.GetString("outside"), "1") << "the game reads what the other program wrote";
+    s.SetString("k", "after");
+    s.EndFrame();
+    // What the game commits after the other program has gone reaches the file every program opens.
+    // (The tool fails on the overflow unless it finds the new value.)
+    EXPECT_EQ(Sqlite3Tool(file(), "SELECT CASE value WHEN 'after' THEN 1 ELSE abs(-9223372036854775808) END "
+                                  "FROM kv WHERE key='k'"), 0);
 }
 
 // A write that meets a lock during play is kept, read back, logged once and saved when the lock goes.

@@ -154,6 +154,11 @@ TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
     Tap(std::string(kShelf) + "Quick");
     BigInt gold = Gold();
     Drag(ProductPath(0), Slot("Inven", 1));
+    // Stored at the end of the frame of the drop, while the merge still plays: a kill now keeps it.
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(Record(GVar::KioskProductKey(1))["aCProduct"].size(), 2u);
+    EXPECT_TRUE(Entry(0).is_null());
+    EXPECT_EQ(Entry(1)["nProductID"], 42);
     Step(0.5f);
     EXPECT_TRUE(InvenProduct(0).is_null());
     EXPECT_EQ(InvenProduct(1)["productId"], 42);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/GVar.h"
+#include "game/Title.h"
 #include "game/UserInfo.h"
 #include "market/InfoCenter.h"
 #include "market/ListItemLvUpgrade.h"
@@ -19,6 +20,7 @@
 #include "platform/Json.h"
 #include "platform/scene/Button.h"
 #include "platform/scene/Text.h"
+#include "popups/PopupLands.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupOfflineEarn.h"
 #include "presentation/TextLocalization.h"
@@ -193,6 +195,51 @@ TEST_F(StorageYardSceneTest, ARestartSettlesNothingAndFocusSettlesOncePerStay) {
     clock->SetTicks(clock->NowTicks() + 10 * kMinute);
     game->OnFocus(true);
     EXPECT_EQ(yard()->nStorageCnt(), 50) << "settled already in this stay";
+}
+
+// The settlement, the boxes it took and the time the next absence counts from reach the store together:
+// a game killed afterwards (no focus loss) does not pay the same time away again at its next start, even
+// once the yard has refilled.
+TEST_F(StorageYardSceneTest, AStartAfterAKillDoesNotPayTheSameAbsenceAgain) {
+    SeedMarket(kAway, 60);
+    clock->SetTicks(kAway + 30 * kMinute);
+    BigInt before = StoredGold();
+    Restart();
+    ASSERT_EQ(Gold() - before, BigInt(4 * kPerMinute * 30));
+    Frame();
+    EXPECT_EQ(Record(GVar::StorageSaveFile)["lStorageTime"], kAway + 30 * kMinute);
+    EXPECT_EQ(Record(GVar::StorageSaveFile)["nStorageCnt"], 30);
+    Step(1.0f);
+    ASSERT_EQ(yard()->nStorageCnt(), 60);
+    clock->SetTicks(kAway + 30 * kMinute + 2 * Clock::kTicksPerSecond);
+    before = StoredGold();
+    Restart();
+    EXPECT_EQ(Gold(), before) << "the same half hour paid a second time";
+    EXPECT_EQ(popup(), nullptr);
+}
+
+// Focus coming back while the title rebuilds the market settles nothing: no payment under the loading
+// screen, and no free products written into the cleared shelves of the land being left.
+TEST_F(StorageYardSceneTest, FocusRegainedWhileTheMarketRestartsSettlesNothing) {
+    SeedMarket(kAway, 60);
+    Restart(/*reload=*/true);
+    ASSERT_EQ(yard()->nStorageCnt(), 60);
+    PopupLands::ConfirmLandChange(/*move=*/false);
+    ASSERT_NE(Title::Current(), nullptr);
+    game->OnFocus(false);
+    clock->SetTicks(clock->NowTicks() + 90 * kMinute);
+    BigInt gold = Gold();
+    game->OnFocus(true);
+    EXPECT_EQ(popup(), nullptr) << "a payment over the loading screen";
+    EXPECT_EQ(Gold(), gold);
+    Step(4.5f);
+    game = GameMain::Current();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(Title::Current(), nullptr);
+    EXPECT_EQ(popup(), nullptr);
+    Json shelf = Record(GVar::KioskProductKey(1));
+    EXPECT_TRUE(shelf["aCProduct"].empty());
+    EXPECT_EQ(shelf["nFreeProductCnt"], 0) << "free products carried into the new land";
 }
 
 TEST_F(StorageYardSceneTest, WhileRecordsAreReplacedTheYardWritesNothing) {
