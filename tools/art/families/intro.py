@@ -145,6 +145,32 @@ def intro_ground():
     return d
 
 
+def intro_meadow():
+    """The lawn in front of the track, down to the talk box: tufts, flowers and stones, repeating every 720."""
+    w, h = lands.TW, 330
+    d = Doc("intro_meadow", w, h)
+    d.pivot = (0.5, 0.0)
+    d.add('<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (w, h, col(WILD["ground"])))
+    tuft = darker(WILD["ground"], 0.2)
+    for k in range(26):
+        x = (k * 67 + hash01("mt", k) * 40) % w
+        y = 20 + hash01("mty", k) * (h - 40)
+        d.add(lands.wrapped(d, x, lambda xx, y=y: curve("M%s %s l3 -10 l3 10 l3 -8 l3 8" % (f(xx - 6), f(y)), tuft, 2)))
+    for k in range(14):
+        x = (k * 97 + hash01("mf", k) * 50) % w
+        y = 30 + hash01("mfy", k) * (h - 60)
+        c = [P["pink"], P["yellow"], "#ffffff"][k % 3]
+        d.add(lands.wrapped(d, x, lambda xx, y=y, c=c: group(
+            [d.flat(ellipse(xx + dx, y + dy, 3.6, 3.6), c, ow=DETAIL * 0.8) for dx, dy in ((-4, 0), (4, 0), (0, -4), (0, 4))]
+            + [dot(xx, y, 2.4, P["orange"])])))
+    for k in range(5):
+        x = (k * 151 + hash01("ms", k) * 60) % w
+        y = 60 + hash01("msy", k) * (h - 120)
+        d.add(lands.wrapped(d, x, lambda xx, y=y, k=k: d.toon(blob(xx, y, 12 + 6 * hash01("msw", k), 8, 7, 0.2, k),
+                                                              P["stone"], sh=2, hl=1)))
+    return d
+
+
 def intro_forest():
     d = lands.forest(WILD, 7)
     d.name = "intro_forest"
@@ -295,6 +321,7 @@ def build(reg):
     reg.image("Images/Intro/intro_mountain", intro_mountain(), FAM)
     reg.image("Images/Intro/intro_forest", intro_forest(), FAM)
     reg.image("Images/Intro/intro_ground", intro_ground(), FAM)
+    reg.image("Images/Intro/intro_meadow", intro_meadow(), FAM)
     reg.image("Images/Intro/portrait_heroine", portrait_heroine(), FAM)
     for k in range(6):
         reg.image("Images/Intro/heroine_face_%d" % k, heroine_face(k), FAM)
