@@ -8,6 +8,8 @@
 
 #include "game/SceneLoader.h"
 #include "game/Title.h"
+#include "platform/anim/Animator.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Image.h"
 #include "popups/IntroTestSupport.h"
 #include "popups/intro/Frog.h"
@@ -34,6 +36,43 @@ protected:
     int Clicks() const { return AudioManager::Instance()->sfxPlayCount(SFXState::Button); }
 };
 
+TEST_F(IntroSceneTest, EverythingTheIntroBindsIsInItsTemplatesAndTheHeroineWearsHerOwnSheet) {
+    const std::vector<std::pair<const char*, const void*>> bound = {
+        {"stage", intro->rtfMyPanel}, {"info center", intro->objInfoCenter}, {"heroine", intro->CHeroin},
+        {"frog", intro->CFrog}, {"rabbit", intro->CRabbit[0]}, {"second rabbit", intro->CRabbit[1]},
+        {"scenery", intro->CIntroMap}, {"growl", intro->objGree}, {"growl picture", intro->rtfGree},
+        {"black cover", intro->imgIntroCut}, {"heroine portrait", intro->rtfHeroin}, {"rabbit portrait", intro->rtfRabbit[0]},
+        {"second rabbit portrait", intro->rtfRabbit[1]}, {"heroine face", intro->imgFace},
+        {"rabbit face", intro->imgRabbitFace[0]}, {"second rabbit face", intro->imgRabbitFace[1]},
+        {"portrait hat", intro->objUIHat}, {"name", intro->txtName}, {"line", intro->txtTalk},
+        {"talk cover", intro->imgTalkCut}, {"next mark", intro->objTalkSkip}, {"near layer", intro->CIntroMap->rtfPanel},
+        {"middle layer", intro->CIntroMap->rtfForest}, {"far layer", intro->CIntroMap->rtfMountine},
+        {"heroine's animator", intro->CHeroin->ani}, {"rabbit's animator", intro->CRabbit[0]->ani},
+        {"rabbit's hat", intro->CRabbit[0]->objHat}, {"frog's animator", intro->CFrog->node()->Find("frog_ani")->animator()}};
+    for (const auto& [what, p] : bound) EXPECT_NE(p, nullptr) << what;
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    EXPECT_EQ(intro->fHeroinPos, (std::array<float, 2>{-545, -250})) << "a phone's places";
+    EXPECT_EQ(intro->fRabbitPos, (std::array<float, 2>{490, 240}));
+    // Every slot shows a sprite of her sheet, and so do the poses she plays.
+    const SpriteSheet* suit = Resources::GetSheet(Heroin::kSuit);
+    ASSERT_NE(suit, nullptr);
+    const std::vector<std::pair<const char*, const char*>> eyes = {
+        {"Intro_Angry", "eyes_angry"}, {"Intro_Surprise", "eyes_surprised"}, {"Intro_Despair", "eyes_cry"},
+        {"Intro_Talk_1", "eyes_happy"}, {"Intro_Embarrassed", "eyes_squint"}};
+    Frame();  // her walk in takes its trigger
+    for (const auto& [pose, look] : eyes) {
+        intro->CHeroin->ani->Play(pose);
+        Frame();
+        EXPECT_GE(intro->CHeroin->bodyCostume.size(), 12u);
+        for (const auto& part : intro->CHeroin->ani->node()->children()) {
+            const Image* image = part->image();
+            if (image && image->sprite) EXPECT_EQ(suit->Frame(image->sprite->name), image->sprite) << pose << " " << part->name;
+        }
+        const Image* shown = intro->CHeroin->ani->Part("Eyes")->image();
+        EXPECT_EQ(shown->sprite, suit->Frame(look)) << pose << ": her own eyes of the pose";
+    }
+}
+
 TEST_F(IntroSceneTest, ATapWhileALineTypesShowsItAllAndTheNextTapPlaysTheNextRow) {
     for (bool back : {false, true}) {
         SCOPED_TRACE(back ? "the back key" : "a tap");
@@ -43,8 +82,23 @@ TEST_F(IntroSceneTest, ATapWhileALineTypesShowsItAllAndTheNextTapPlaysTheNextRow
         ASSERT_TRUE(intro->twTalk && intro->twTalk->IsActive()) << "the line types";
         Step(0.1f);
         EXPECT_NE(intro->txtTalk->text(), FullLine(row)) << "only part of it so far";
+        Json typing = Json::object();
+        intro->Describe(typing);
+        EXPECT_EQ(typing["scene"], "IntroScene");
+        EXPECT_EQ(typing["intro"]["row"], row);
+        EXPECT_EQ(typing["intro"]["type"], IntroMain::TalkLine);
+        EXPECT_EQ(typing["intro"]["speaker"], intro->txtName->text());
+        EXPECT_EQ(typing["intro"]["text"], intro->txtTalk->text());
+        EXPECT_EQ(typing["intro"]["typing"], true);
+        EXPECT_EQ(typing["intro"]["ready"], false);
+        EXPECT_EQ(typing["intro"]["controls"]["tap"], "UI/Canvas/Tap");
         back ? Back() : TapScreen();
         EXPECT_EQ(intro->txtTalk->text(), FullLine(row)) << "the whole line at once";
+        Json shown = Json::object();
+        intro->Describe(shown);
+        EXPECT_EQ(shown["intro"]["text"], FullLine(row));
+        EXPECT_EQ(shown["intro"]["typing"], false);
+        EXPECT_EQ(shown["intro"]["ready"], true);
         EXPECT_FALSE(intro->twTalk->IsActive());
         EXPECT_EQ(Row(), row) << "and no more";
         back ? Back() : TapScreen();
