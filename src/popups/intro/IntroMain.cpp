@@ -476,8 +476,9 @@ void IntroMain::GrowlEventCutOut() {
 }
 
 void IntroMain::DisappearCutIn() {
+    FadeTalkCut(0, kTalkCutFade);
     if (CHeroin) CHeroin->SetFailCatchThief();
-    FadeTalkCut(0, kTalkCutFade, [this] { DisappearCutOut(); });
+    DisappearCutOut();
 }
 
 void IntroMain::DisappearCutOut() { SetTake(); }
