@@ -30,8 +30,11 @@ class Game:
             args[1:1] = ["--headless", "--logo"]
         args[1:1] = list(extra)
         self.err = os.path.join(WORK, name + ".err")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        if window:
+            env["SDL_VIDEODRIVER"] = "x11"  # a window on the X server the clicks go to (the tests set "dummy")
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(self.err, "w"),
-                                     text=True, bufsize=1, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+                                     text=True, bufsize=1, env=env)
         self.dumps = 0
 
     def ok(self, command):
