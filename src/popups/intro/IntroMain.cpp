@@ -167,7 +167,8 @@ void IntroMain::SetTake() {
     silentLine_ = false;
     if (nIdx < 0 || nIdx >= static_cast<std::int32_t>(introTake.size())) {
         // The script ran out before its scene end row: the intro ends as that row would end it.
-        if (!isClick) Log::Error("intro: the script has no scene end after row " + std::to_string(nIdx) + "; it ends here");
+        if (!isClick && !introTake.empty())
+            Log::Error("intro: the script has no scene end after row " + std::to_string(nIdx - 1) + "; it ends here");
         nTakeType = SceneEndRow;
         SceneEnd();
         return;
