@@ -16,6 +16,21 @@ inline constexpr float kMaxFrameStep = 0.25f;
 /// How many reference frames `dt` seconds are: exactly 1 for a 60-frames-a-second frame.
 inline float ReferenceFrames(float dt) { return dt / kReferenceFrame; }
 
+/// Whole reference frames through a run of frames of any length: each frame's time goes in and the
+/// 1/60 s steps it completes come out, the rest waiting for the next frame. A move tuned as so many
+/// units a frame that takes its steps from here covers the same ground in the same steps at any step.
+struct ReferenceSteps {
+    double carry = 0;
+    int Take(float dt) {
+        constexpr double kStep = 1.0 / 60.0;
+        carry += dt;
+        // A hair of tolerance: 0.25 s holds 15 steps, though float seconds may fall just short.
+        const int n = carry > 0 ? static_cast<int>(carry / kStep + 1e-6) : 0;
+        carry -= n * kStep;
+        return n;
+    }
+};
+
 /// A kiosk's id is its type value.
 enum class KiosksType : std::int32_t { InfoCenter = 0, WeaponSmith, Armory, Archery, Kitchen, Alchemy, IceCream };
 enum class StockType : std::int32_t { Sale = 0, Inven };

@@ -7,11 +7,13 @@
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "popups/intro/IntroMain.h"
 
 namespace qv {
 
 std::string SceneLoader::ActiveScene() {
     if (GameMain::Current()) return kMainScene;
+    if (IntroMain::Current()) return kIntroScene;
     if (Logo::Current()) return kLogoScene;
     return {};
 }
@@ -20,7 +22,10 @@ bool SceneLoader::Known(std::string_view name) { return name == kLogoScene || na
 
 std::vector<std::string> SceneLoader::Preloads(std::string_view name) {
     if (name == kLogoScene) return {Logo::kTemplate};
-    if (name == kMainScene || name == kIntroScene)
+    if (name == kIntroScene)
+        return {IntroMain::kMainTemplate, IntroMain::kUITemplate, "Prefab/Intro/Heroin", "Prefab/Intro/Rabbit",
+                "Prefab/Intro/Frog"};
+    if (name == kMainScene)
         return {"Prefab/Scene/Main", "Prefab/Scene/UI", "Prefab/Scene/Popup", "Prefab/Toast", "Prefab/AlarmMessage",
                 "Prefab/InfoCenter/InfoCenterMenu", "Prefab/Kiosk/KioskMenu", "Prefab/Kiosk/PageProduct",
                 "Prefab/Kiosk/PagePurchase", "Prefab/Kiosk/PageUpgrade"};
@@ -40,8 +45,9 @@ bool SceneLoader::Switch(std::string_view name) {
     engine.input().SetEnabled(true);
     if (name == kLogoScene) {
         Logo::CreateScene();
+    } else if (name == kIntroScene) {
+        if (!IntroMain::CreateScene()) GameMain::CreateScene();
     } else {
-        if (name == kIntroScene) Log::Info("scenes: the intro is not built yet; the market opens instead");
         GameMain::CreateScene();
     }
     return true;

@@ -12,7 +12,7 @@ public:
     static constexpr const char* kIntroScene = "IntroScene";
     static constexpr const char* kMainScene = "MainScene";
 
-    /// "LogoScene" or "MainScene" while that scene is up, "" before any.
+    /// "LogoScene", "IntroScene" or "MainScene" while that scene is up, "" before any.
     static std::string ActiveScene();
     /// Whether `name` is a scene the game can switch to.
     static bool Known(std::string_view name);
@@ -20,8 +20,8 @@ public:
     /// one step at a time so that the switch itself only instantiates them.
     static std::vector<std::string> Preloads(std::string_view name);
     /// Replaces the current scene by `name`: the old roots go at the end of the frame, the new ones
-    /// are built at once. The intro scene plays the market until the intro is built. False for an
-    /// unknown name (logged), which leaves the current scene up.
+    /// are built at once; an intro that cannot be built (its templates missing) opens the market.
+    /// False for an unknown name (logged), which leaves the current scene up.
     static bool Switch(std::string_view name);
 };
 

@@ -17,6 +17,7 @@
 #include "game/Title.h"
 #include "host/CommandPipe.h"
 #include "host/ScriptRunner.h"
+#include "popups/intro/IntroMain.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Json.h"
@@ -82,6 +83,8 @@ bool Host::Dump(const std::string& path) {
     Json out = Json::object();
     if (GameMain* game = GameMain::Current()) {
         game->Describe(out);
+    } else if (IntroMain* intro = IntroMain::Current()) {
+        intro->Describe(out);
     } else {
         out["scene"] = SceneLoader::ActiveScene();
         if (const Title* title = Title::Current()) title->Describe(out);
@@ -140,6 +143,11 @@ bool Host::StartUp() {
     AudioDevice::Instance().Open(options_.headless);
 
     GVar::Instance()->isTablet = static_cast<float>(config.height) / static_cast<float>(config.width) < 1.7f;
+    // The logo plays the intro on a first start; a start that skips it marks it seen as the logo would.
+    if (options_.skipIntro && !SaveStore::Main().HasKey(GVar::IntroSaveFile)) {
+        SaveStore::Main().SetString(GVar::IntroSaveFile, "1");
+        SaveStore::Main().Flush();
+    }
     // A player sees the logo and the title; a headless run opens the market at once unless asked.
     if (options_.logo || !options_.headless) {
         Logo::CreateScene();

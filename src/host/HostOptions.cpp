@@ -54,6 +54,7 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
     app.add_option("--language", o.language, "Device language for a first start")->check(CLI::IsMember({"en", "ko"}));
     app.add_flag("--quiet", o.quiet, "Log only warnings and errors");
     app.add_flag("--logo", o.logo, "Start with the logo and the title, as a window run does (headless runs open the market at once)");
+    app.add_flag("--skip-intro", o.skipIntro, "A first start through the logo opens the market, as if the intro had been seen");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -26,6 +26,7 @@ struct HostOptions {
     std::string language;     // "en" or "ko": the device language a first start picks
     bool quiet = false;
     bool logo = false;        // headless: start through the logo and the title as a window run does
+    bool skipIntro = false;   // a first start through the logo opens the market, the intro counted as seen
 
     /// Parses argv; on a bad command line prints the reason and returns the exit code in `exitCode`.
     static std::optional<HostOptions> Parse(int argc, char** argv, int& exitCode);

@@ -177,11 +177,18 @@ TEST_F(AnimatorTest, PartsArePosedWhenTheirTransformIsRead) {
 // step: what a frame plays past an exit goes to the next clip, events included.
 TEST_F(AnimatorTest, TimePastAnExitTimeCarriesIntoTheNextState) {
     constexpr float kChain = 0.3f + 0.9f / 2 + 0.35f;  // B plays at double speed
+    // When each event happens in the chain: the frame's end less the lag its handler is told.
+    const std::vector<float> kAt{0, 0.3f, 0.3f + 0.4f / 2, 0.3f + 0.9f / 2, 0.3f + 0.9f / 2};
     for (float step : {1.0f / 60, 0.1f, 0.25f}) {
         SCOPED_TRACE(step);
         ASSERT_TRUE(anim->Load("Anim/TestChain"));
         events.clear();
         int frames = 0;
+        std::vector<float> at;
+        anim->onEvent = [&](const std::string& e) {
+            events.push_back(e);
+            at.push_back(static_cast<float>(frames + 1) * step - anim->eventLag());
+        };
         while (anim->currentState() != "Done" && frames < 1000) {
             Frames(1, step);
             ++frames;
@@ -191,6 +198,9 @@ TEST_F(AnimatorTest, TimePastAnExitTimeCarriesIntoTheNextState) {
         EXPECT_LT(elapsed, kChain + step + 1e-4f) << "at most one frame late";
         EXPECT_NEAR(anim->normalizedTime(), elapsed - kChain, 1e-3) << "the last clip's overshoot is kept too";
         EXPECT_EQ(events, (std::vector<std::string>{"A", "B", "B-mid", "B-end", "C"}));
+        ASSERT_EQ(at.size(), kAt.size());
+        for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], kAt[i], 1e-4f) << events[i];
+        EXPECT_EQ(anim->eventLag(), 0) << "only while a handler runs";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/Title.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Text.h"
+#include "popups/intro/IntroMain.h"
 #include "support/SceneFixture.h"
 
 using namespace qv;
@@ -49,10 +50,13 @@ TEST_F(SceneFlowTest, FirstLaunchMarksTheIntroAndLaterLaunchesGoStraightToTheMar
         EXPECT_TRUE(Title::Current()->goTitle->activeSelf()) << "the artwork shows at launch";
         EXPECT_EQ(store.GetString(GVar::IntroSaveFile).value_or(""), "1") << "written before the intro would start";
         // Two half-second fades, at least 3 s from the start of the load, and the last fade.
-        float loading = Until(SceneLoader::kMainScene, 8.0f);
+        const char* next = first ? SceneLoader::kIntroScene : SceneLoader::kMainScene;
+        float loading = Until(next, 8.0f);
         EXPECT_GE(loading, 0.5f + 0.5f + Title::kLaunchTime + 0.5f - 0.05f);
         EXPECT_LT(loading, 5.0f);
-        EXPECT_NE(GameMain::Current(), nullptr) << "the intro scene opens the market until the intro is built";
+        EXPECT_EQ(SceneLoader::ActiveScene(), next);
+        EXPECT_EQ(IntroMain::Current() != nullptr, first) << "only a first launch plays the intro";
+        EXPECT_EQ(GameMain::Current() != nullptr, !first);
         EXPECT_EQ(Title::Current(), nullptr) << "the title goes with the scene it covered";
     }
 }

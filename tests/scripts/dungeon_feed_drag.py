@@ -41,7 +41,8 @@ db.execute("UPDATE kv SET value=? WHERE key='Quorvandell_UserData'", (json.dumps
 db.commit()
 db.close()
 
-args = [GAME, "--seed", "5", "--clock", "2026-12-24T09:00:00", "--data-dir", DATA, "--script", "-"]
+# A window plays the intro on a first start; this test is about the market after it.
+args = [GAME, "--skip-intro", "--seed", "5", "--clock", "2026-12-24T09:00:00", "--data-dir", DATA, "--script", "-"]
 if MODE == "headless":
     args.insert(1, "--headless")
 game = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,

@@ -8,7 +8,8 @@ import tempfile
 
 GAME, MODE = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix="qv_hero_drag_")
-args = [GAME, "--seed", "5", "--clock", "2026-12-24T09:00:00", "--data-dir", os.path.join(WORK, "data"),
+# A window plays the intro on a first start; this test is about the market after it.
+args = [GAME, "--skip-intro", "--seed", "5", "--clock", "2026-12-24T09:00:00", "--data-dir", os.path.join(WORK, "data"),
         "--script", "-"]
 if MODE == "headless":
     args.insert(1, "--headless")

@@ -40,6 +40,10 @@ protected:
         ASSERT_TRUE(Engine::Get().Init(config));
         BeforeStartUp();
         RunStartUpSteps();
+        BuildScene();
+    }
+    /// The scene under test: the market.
+    virtual void BuildScene() {
         game = GameMain::CreateScene();
         ASSERT_NE(game, nullptr);
     }
@@ -50,13 +54,13 @@ protected:
         GameFixture::TearDown();
     }
 
-    /// Runs the game for `seconds` of game time at 60 frames per second.
+    /// Runs the game for `seconds` of game time in frames of `step` seconds (60 a second unless set).
     void Step(float seconds) {
-        int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        int frames = static_cast<int>(seconds / step + 0.5f);
         for (int i = 0; i < frames; ++i) Frame();
     }
     void Frame() {
-        Engine::Get().Frame(1.0f / 60.0f);
+        Engine::Get().Frame(step);
         store.EndFrame();
     }
     Node* Find(const std::string& path) { return Engine::Get().scene().Find(path); }
@@ -104,6 +108,8 @@ protected:
 
     GameMain* game = nullptr;
     std::shared_ptr<FakeClock> clock;
+    /// Seconds of one frame.
+    float step = 1.0f / 60.0f;
 };
 
 }  // namespace qv::test

@@ -23,7 +23,7 @@ HEROINE = rigdef.SUIT + "Female_heroine"
 
 # ---------------------------------------------------------------- rigs
 
-def human_rig(suit, own_hair=False):
+def human_rig(suit, own_hair=False, own_face=False):
     parts = []
     for name, parent, pos, z, sprite in rigdef.HUMAN_PARTS:
         p = {"name": name, "parent": parent, "pos": [pos[0], pos[1]], "z": z}
@@ -41,10 +41,10 @@ def human_rig(suit, own_hair=False):
             p["sprite"] = (suit + "#" + name) if own_hair else rigdef.HAIR_SHEETS[name] + "#" + idx
         elif name == "Eyes":
             p["pivot"] = list(rigdef.EYES[2])
-            p["sprite"] = rigdef.HERO_FACE_SHEET + "#eyes_normal"
+            p["sprite"] = (suit if own_face else rigdef.HERO_FACE_SHEET) + "#eyes_normal"
         elif name == "Mouth":
             p["pivot"] = list(rigdef.MOUTH[2])
-            p["sprite"] = rigdef.HERO_FACE_SHEET + "#mouth_normal"
+            p["sprite"] = (suit if own_face else rigdef.HERO_FACE_SHEET) + "#mouth_normal"
         elif name == "WeaponFront":
             p["pivot"] = list(rigdef.WEAPON_PIVOT)
         elif name == "WeaponBack":
@@ -78,8 +78,11 @@ def single_rig(part, sprite, pivot=(0.5, 0.5)):
 RIGS = {
     "Hero": human_rig(BASIC),
     "Employee": human_rig(EMPLOYEE_BASIC),
-    "Heroine": human_rig(HEROINE, own_hair=True),
+    # The heroine's sheet dresses every slot, her eyes and mouths included.
+    "Heroine": human_rig(HEROINE, own_hair=True, own_face=True),
     "Rabbit": simple_rig("Sprite/Intro/Rabbit", rigdef.RABBIT_FRAMES, rigdef.RABBIT_PARTS),
+    # The second act's rabbit: the same rabbit and clips, without the hat it lost.
+    "Rabbit2": simple_rig("Sprite/Intro/Rabbit2", rigdef.RABBIT_FRAMES, rigdef.RABBIT_PARTS),
     "Frog": simple_rig("Sprite/Intro/Frog", rigdef.FROG_FRAMES, rigdef.FROG_PARTS),
     "Emotion": single_rig("Bubble", "Sprite/UI/Emotion#Heart", (0.5, 0.0)),
     "Feeding": single_rig("Bubble", "Sprite/UI/Feeding#Feed1", (0.5, 0.0)),
@@ -393,9 +396,10 @@ RABBIT["Intro_Angry"] = cycle(0.4, [{"ArmR": 150, "ArmL": 150, "Body": B(0), "Ea
 RABBIT["Intro_Surprise"] = clip(0.4, [(0, {}), (0.12, {"Body": B(8), "EarL": 15, "EarR": -15, "ArmR": 150, "ArmL": 150}),
                                       (0.4, {"Body": B(0), "EarL": 10, "EarR": -10, "ArmR": 120, "ArmL": 120})], loop=False,
                                 sprites=[(0, "Eyes", "Eyes_surprised"), (0, "Mouth", "Mouth_open")])
-RABBIT["Intro_HatLost"] = clip(0.8, [(0, {"Hat": {"pos": (0, 0)}}), (0.15, {"Body": B(8), "Hat": {"rot": 40, "pos": (-10, 30)}}),
-                                     (0.5, {"Body": B(0), "Hat": {"rot": 200, "pos": (-60, 40), "alpha": 0.6}}),
-                                     (0.8, {"Hat": {"rot": 260, "pos": (-90, -20), "alpha": 0}})], loop=False,
+# The hat is snatched up and away behind the rabbit.
+RABBIT["Intro_HatLost"] = clip(0.8, [(0, {"Hat": {"pos": (0, 0)}}), (0.15, {"Body": B(8), "Hat": {"rot": 30, "pos": (-10, 40)}}),
+                                     (0.5, {"Body": B(0), "Hat": {"rot": 160, "pos": (-70, 110)}}),
+                                     (0.8, {"Hat": {"rot": 240, "pos": (-150, 170), "alpha": 0}})], loop=False,
                                sprites=[(0, "Eyes", "Eyes_surprised"), (0, "Mouth", "Mouth_open")])
 RABBIT["Intro_Embarrassed"] = cycle(1.0, [{"ArmR": 150, "Head": -8, "EarL": -10}, {"ArmR": 160, "Head": -12, "EarL": -14}],
                                     sprites=[(0, "Eyes", "Eyes_closed")])
@@ -514,6 +518,7 @@ def outputs():
     heroine["layers"] = human_controller("Heroine")["layers"]
     files["Heroine.json"] = heroine
     files["Rabbit.json"] = actor_controller("Rabbit", RABBIT, "Rabbit")
+    files["Rabbit2.json"] = actor_controller("Rabbit2", RABBIT, "Rabbit")
     frog = actor_controller("Frog", FROG, "Frog")
     frog["transitions"].append({"from": "Intro_Move", "to": "Intro_Idle", "exitTime": 1.0})
     files["Frog.json"] = frog

@@ -358,7 +358,7 @@ def render_all(res_root, out_dir):
     res = Res(res_root)
     tiles = []
     for rig_name, ctrl_name, outfit in (("Heroine", "Heroine", None), ("Rabbit", "Rabbit", None),
-                                        ("Rabbit", "Rabbit", "Sprite/Intro/Rabbit2"), ("Frog", "Frog", None)):
+                                        ("Rabbit2", "Rabbit2", None), ("Frog", "Frog", None)):
         rig = load_json(res_root, "Rigs/%s.json" % rig_name)
         ctl = load_json(res_root, "%s.json" % ctrl_name)
         for st, s in sorted(ctl["states"].items()):

@@ -275,14 +275,17 @@ void Animator::FireEvents(float from, float to) {
     if (!clip || clip->events.empty() || !onEvent || to <= from) return;
     unsigned serial = serial_;
     float len = clip->length;
+    const float rate = speed * ctrl_->states[static_cast<size_t>(state_)].speed;
     // An event fires when playback reaches its time: (from, to], and [from, to] right after entering
     // a state, so that events at 0 fire too. On a looping clip an event at the very end is the same
     // moment as 0 of the next loop and fires there.
-    auto window = [&](float a, float b, bool inclusiveStart, bool loop) {
+    auto window = [&](float a, float b, bool inclusiveStart, bool loop, float base) {
         for (const auto& [t, name] : clip->events) {
             bool after = inclusiveStart ? t >= a : t > a;
             if (after && t <= b && (!loop || t < len)) {
+                eventLag_ = rate > 0 ? std::max(0.0f, (to - (base + t)) / rate) : 0.0f;
                 onEvent(name);
+                eventLag_ = 0;
                 if (serial != serial_ || !ctrl_) return false;
             }
         }
@@ -290,7 +293,7 @@ void Animator::FireEvents(float from, float to) {
     };
     if (!clip->loop) {
         if (from >= len) return;
-        window(from, std::min(to, len), entered, false);
+        window(from, std::min(to, len), entered, false, 0);
         return;
     }
     float pos = from;
@@ -299,7 +302,7 @@ void Animator::FireEvents(float from, float to) {
         float base = std::floor(pos / len) * len;
         float end = std::min(to, base + len);
         float a = pos - base;
-        if (!window(a, end - base, (first && entered) || (!first && a <= 0), true)) return;
+        if (!window(a, end - base, (first && entered) || (!first && a <= 0), true, base)) return;
         pos = end;
         first = false;
     }

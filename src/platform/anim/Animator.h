@@ -50,6 +50,9 @@ class Animator : public Component {
 
     /// Receives each clip event's name as playback passes its time.
     std::function<void(const std::string& event)> onEvent;
+    /// While an event handler runs: the seconds of the frame's advance that lie past the event, so
+    /// that a handler can account for the part of a long frame played after it; 0 otherwise.
+    float eventLag() const { return eventLag_; }
 
     /// Dresses every slot that has a same-named frame in the sheet ("Sprite/Outfit/Set").
     void SetOutfit(std::string_view sheetPath);
@@ -125,6 +128,7 @@ class Animator : public Component {
     int state_ = -1;
     float time_ = 0;  ///< seconds in the current state (before wrapping)
     bool justEntered_ = false;
+    float eventLag_ = 0;
     bool poseStale_ = false;  ///< the parts show an older time or state than the animator's
     unsigned serial_ = 0;  ///< bumped on every state change, so callbacks that change state stop the pass
     std::vector<Node*> parts_;

@@ -158,7 +158,8 @@ def head_shape(i, color=HAIR):
 EYE_X = (10.5, 24.5)
 
 
-def eyes(name):
+def eyes(name, iris=None):
+    """A hero's eyes; with `iris` the heroine's own: a coloured iris and a flick of lashes on open eyes."""
     w, h, piv = rigdef.EYES
     d = Doc(name, w, h)
     d.pivot = piv
@@ -170,6 +171,9 @@ def eyes(name):
             ry = {"surprised": 5.2, "scared": 4.4}.get(kind, 4.4) * s
             rx = {"surprised": 4.0}.get(kind, 3.2) * s
             d.add(d.flat(ellipse(x, cy, rx, ry), INK, ow=0))
+            if iris:
+                d.add(d.flat(ellipse(x, cy + 1.2 * s, rx * 0.62, ry * 0.5), iris, ow=0))
+                d.add(line([(x + rx * 0.7, cy - ry * 0.75), (x + rx + 1.6, cy - ry - 0.6)], INK, 1.3))
             d.add(dot(x + 0.8, cy - 1.6 * s, 1.3 * s, "#ffffff"))
             if kind == "scared":
                 d.add(d.flat(ellipse(x, cy, rx * 0.5, ry * 0.5), "#ffffff", ow=0))
@@ -234,7 +238,8 @@ def arrow():
 
 
 def heroine_frames(o):
-    """Her own outfit sheet also carries her hair and head, already coloured."""
+    """Her own outfit sheet also carries her hair, head, eyes and mouths, already coloured: every sprite her
+    clips name is in it."""
     frames = outfit_draw.outfit_frames(o)
     hair = o.get("hair", P["orange"])
     named = [("HairFront", front_hair(1, hair)), ("HairBack", back_hair(3, hair)), ("HairTail", tail(4, hair)),
@@ -242,6 +247,7 @@ def heroine_frames(o):
     for name, doc in named:
         doc.name = name
         frames.append(doc)
+    frames += [eyes(n, iris=o.get("eyes", P["blue"])) for n in EYE_NAMES] + [mouth(n) for n in MOUTH_NAMES]
     return frames
 
 

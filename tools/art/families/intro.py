@@ -3,7 +3,7 @@ import math
 
 import rigdef
 import shapes
-from families import heroes
+from families import heroes, lands
 from svg import (Doc, P, INK, DETAIL, OUTLINE, darker, lighter, mix, rrect, ellipse, poly, smooth, star, line, curve,
                  dot, sparkle, group, tf, f, col, blob, hash01, load_params)
 
@@ -18,14 +18,15 @@ def frame(frames, name):
 
 
 def rabbit_frames(fur, inner, hat):
+    """Pip, the heroine's rabbit, in his red waistcoat; the second act's Pip has lost his top hat."""
     F = rigdef.RABBIT_FRAMES
     out = []
     d, w, h = frame(F, "Body")
     d.add(d.toon(smooth([(8, 36), (6, 16), (20, 4), (34, 16), (32, 36)], True, 0.8), fur, sh=4, hl=2))
     d.add(d.flat(ellipse(22, 24, 8, 10), lighter(fur, 0.5), ow=0))
-    if hat:   # a little waistcoat for the one with the hat
-        d.add(d.flat(poly([(10, 10), (20, 8), (18, 34), (10, 34)]), P["red"], ow=DETAIL))
-        d.add(d.flat(poly([(30, 10), (22, 8), (24, 34), (31, 34)]), P["red"], ow=DETAIL))
+    # his little waistcoat
+    d.add(d.flat(poly([(10, 10), (20, 8), (18, 34), (10, 34)]), P["red"], ow=DETAIL))
+    d.add(d.flat(poly([(30, 10), (22, 8), (24, 34), (31, 34)]), P["red"], ow=DETAIL))
     out.append(d)
     d, w, h = frame(F, "Head")
     d.add(d.toon(ellipse(26, 22, 22, 19), fur, sh=4, hl=2))
@@ -125,29 +126,60 @@ def frog_frames():
     return out
 
 
-def scenery(name, w, h, kind):
-    d = Doc(name, w, h)
-    if kind == "mountain":
-        pts = [(0, h)]
-        for x in range(0, w + 1, 40):
-            pts.append((x, h * 0.45 + math.sin(x / 140.0) * 50 + math.sin(x / 57.0) * 20))
-        pts.append((w, h))
-        d.add(d.toon(poly(pts), "#9fb7e8", sh=8, hl=3))
-    elif kind == "forest":
-        d.add(d.flat(rrect(0, h - 60, w, 60), "#3f9a48", ow=0))
-        for k in range(w // 70):
-            x = k * 70 + 20 * hash01("itf", k)
-            s = 0.8 + 0.5 * hash01("its", k)
-            d.add(d.toon(rrect(x - 6 * s, h - 80 * s, 12 * s, 60 * s, 3), P["wood_dark"], sh=2, hl=1))
-            d.add(d.toon(blob(x, h - 100 * s, 44 * s, 40 * s, 9, 0.12, k), "#4fae4a", sh=6, hl=3))
-    else:
-        d.add(d.toon(smooth([(0, 60), (w * 0.3, 40), (w * 0.6, 70), (w, 50), (w, h), (0, h)], True, 0.3), P["grass"], sh=8, hl=3))
-        d.add(d.flat(rrect(0, 110, w, 80), P["wood_light"], ow=OUTLINE))
-        for k in range(w // 90):
-            x = k * 90 + 40 * hash01("ig", k)
-            d.add(d.toon(blob(x, 60 + 20 * hash01("igy", k), 16, 10, 6, 0.2, k), P["green"], sh=2, hl=1, ow=DETAIL))
-            if k % 3 == 0:
-                d.add(dot(x + 6, 56, 3.5, [P["pink"], P["yellow"], P["red"]][k % 3]))
+# The untamed meadow beside the dungeon, before the market: the lands' own tiles (one street width each,
+# repeating) in a wilder palette, the road still a muddy track.
+WILD = dict(lands.L["lands"][0], name="wild", road="#c99a62", edge="#9a6a44", ground="#7fc85a",
+            forest=["#47a04a", "#72c456"], mount=["#96acdf", "#c0d0f2"])
+
+
+def intro_ground():
+    d = lands.road(WILD, 7)
+    d.name = "intro_ground"
+    for k in range(5):   # puddles along the track: "mostly mud"
+        x = (k * 151 + hash01("pud", k) * 60) % lands.TW
+        y = 130 + hash01("pudy", k) * 50
+        c = lands.wrapped(d, x, lambda xx, y=y, k=k: group([
+            d.flat(ellipse(xx, y, 26 + 10 * hash01("pw", k), 7), darker(WILD["road"], 0.28), ow=DETAIL),
+            d.flat(ellipse(xx - 6, y - 2, 10, 2.2), "#ffffff", ow=0, opacity=0.5)]))
+        d.add(c)
+    return d
+
+
+def intro_meadow():
+    """The lawn in front of the track, down to the talk box: tufts, flowers and stones, repeating every 720."""
+    w, h = lands.TW, 330
+    d = Doc("intro_meadow", w, h)
+    d.pivot = (0.5, 0.0)
+    d.add('<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (w, h, col(WILD["ground"])))
+    tuft = darker(WILD["ground"], 0.2)
+    for k in range(26):
+        x = (k * 67 + hash01("mt", k) * 40) % w
+        y = 20 + hash01("mty", k) * (h - 40)
+        d.add(lands.wrapped(d, x, lambda xx, y=y: curve("M%s %s l3 -10 l3 10 l3 -8 l3 8" % (f(xx - 6), f(y)), tuft, 2)))
+    for k in range(14):
+        x = (k * 97 + hash01("mf", k) * 50) % w
+        y = 30 + hash01("mfy", k) * (h - 60)
+        c = [P["pink"], P["yellow"], "#ffffff"][k % 3]
+        d.add(lands.wrapped(d, x, lambda xx, y=y, c=c: group(
+            [d.flat(ellipse(xx + dx, y + dy, 3.6, 3.6), c, ow=DETAIL * 0.8) for dx, dy in ((-4, 0), (4, 0), (0, -4), (0, 4))]
+            + [dot(xx, y, 2.4, P["orange"])])))
+    for k in range(5):
+        x = (k * 151 + hash01("ms", k) * 60) % w
+        y = 60 + hash01("msy", k) * (h - 120)
+        d.add(lands.wrapped(d, x, lambda xx, y=y, k=k: d.toon(blob(xx, y, 12 + 6 * hash01("msw", k), 8, 7, 0.2, k),
+                                                              P["stone"], sh=2, hl=1)))
+    return d
+
+
+def intro_forest():
+    d = lands.forest(WILD, 7)
+    d.name = "intro_forest"
+    return d
+
+
+def intro_mountain():
+    d = lands.mountains(WILD, 7)
+    d.name = "intro_mountain"
     return d
 
 
@@ -183,6 +215,10 @@ def heroine_face(k):
         else:
             ry = 20 if k == 2 else 16
             d.add(d.flat(ellipse(x, 158, 12, ry), INK, ow=0))
+            # her blue eyes, with the flick of lashes her figure's eyes have too
+            d.add(d.flat(ellipse(x, 163, 7.5, ry * 0.5), P["blue"], ow=0))
+            out_ = 1 if j else -1
+            d.add(line([(x + 8 * out_, 158 - ry * 0.8), (x + 16 * out_, 158 - ry - 4)], INK, 4))
             d.add(dot(x + 4, 150, 5, "#ffffff"))
             if k == 4:
                 d.add(line([(x - 16, 128 + j * 8), (x + 16, 136 - j * 8)], INK, 5))
@@ -199,13 +235,21 @@ def heroine_face(k):
 
 
 def portrait_rabbit(k):
+    """Pip's portrait: 0 the first act (the top hat is a separate picture laid over it), 1 the second, hatless
+    and a little dishevelled: one ear droops."""
     w, h = 300, 360
     d = Doc("portrait_rabbit_%d" % k, w, h)
-    fur = "#fffaf0" if k == 0 else "#c9a07a"
-    for x in (100, 200):
+    fur = "#fffaf0"
+    for j, x in enumerate((100, 200)):
+        droop = k == 1 and j == 0
+        ear = 'transform="rotate(%s %s 160)"' % (-38 if droop else 0, f(x))
+        d.add('<g %s>' % ear)
         d.add(d.toon(ellipse(x, 90, 30, 80), fur, sh=6, hl=3))
         d.add(d.flat(ellipse(x, 90, 14, 60), P["pink"], ow=0))
+        d.add('</g>')
     d.add(d.toon(smooth([(60, 360), (80, 270), (150, 250), (220, 270), (240, 360)], True, 0.6), fur, sh=8, hl=3))
+    d.add(d.flat(poly([(86, 360), (104, 286), (150, 300), (150, 360)]), P["red"], ow=DETAIL * 1.5))
+    d.add(d.flat(poly([(214, 360), (196, 286), (150, 300), (150, 360)]), P["red"], ow=DETAIL * 1.5))
     d.add(d.toon(ellipse(150, 210, 95, 80), fur, sh=10, hl=4))
     for x in (112, 188):
         d.add(d.flat(ellipse(x, 206, 11, 15), INK, ow=0))
@@ -272,11 +316,12 @@ def talk_next():
 
 def build(reg):
     reg.sheet("Sprite/Intro/Rabbit", rabbit_frames("#fffaf0", P["pink"], True), FAM)
-    reg.sheet("Sprite/Intro/Rabbit2", rabbit_frames("#c9a07a", "#ffc0c8", False), FAM)
+    reg.sheet("Sprite/Intro/Rabbit2", rabbit_frames("#fffaf0", P["pink"], False), FAM)
     reg.sheet("Sprite/Intro/Frog", frog_frames(), FAM)
-    reg.image("Images/Intro/intro_mountain", scenery("intro_mountain", 2400, 420, "mountain"), FAM)
-    reg.image("Images/Intro/intro_forest", scenery("intro_forest", 2600, 360, "forest"), FAM)
-    reg.image("Images/Intro/intro_ground", scenery("intro_ground", 2800, 300, "ground"), FAM)
+    reg.image("Images/Intro/intro_mountain", intro_mountain(), FAM)
+    reg.image("Images/Intro/intro_forest", intro_forest(), FAM)
+    reg.image("Images/Intro/intro_ground", intro_ground(), FAM)
+    reg.image("Images/Intro/intro_meadow", intro_meadow(), FAM)
     reg.image("Images/Intro/portrait_heroine", portrait_heroine(), FAM)
     for k in range(6):
         reg.image("Images/Intro/heroine_face_%d" % k, heroine_face(k), FAM)
