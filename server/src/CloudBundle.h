@@ -8,7 +8,7 @@ namespace qv::cloud {
 class CloudBundle {
 public:
     /// Empty when `body` is a bundle; otherwise what is wrong with it, for the 400 answer.
-    /// Reads the text as a stream without building it in memory, so a deep or huge body costs no more than its bytes.
+    /// Nesting is bounded by the parser, so a deep body is refused, never followed down.
     static std::string Check(std::string_view body);
     /// Whether a "strDate" value has the bundle's date layout "MM/dd/yyyy HH:mm" with a real month, day, hour and minute.
     static bool IsBundleDate(std::string_view text);

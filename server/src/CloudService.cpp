@@ -19,12 +19,16 @@ using Json = nlohmann::json;
 using httplib::Request;
 using httplib::Response;
 
+// Answers are sent as they are stored. The HTTP library gzips a plain "application/json" answer for any client that
+// accepts gzip, which costs milliseconds of CPU on every 100 KB download: the charset parameter keeps it from that.
+constexpr const char* kJson = "application/json; charset=utf-8";
+
 // A node is named by the provider's user id.
 constexpr const char* kNode = R"(/users/([A-Za-z0-9_-]{1,128}))";
 
 void Answer(Response& res, int status, const Json& body) {
     res.status = status;
-    res.set_content(body.dump(), "application/json");
+    res.set_content(body.dump(), kJson);
 }
 
 void Refuse(Response& res, int status, const std::string& why) { Answer(res, status, Json{{"error", why}}); }
@@ -300,7 +304,7 @@ void CloudService::ReadNode(const Request& req, Response& res) {
         auto copy = ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Newest(t, caller.accountId); });
         res.status = 200;
         res.set_header("ETag", ETag(copy ? copy->version : 0));
-        res.set_content(copy ? std::move(copy->body) : std::string("null"), "application/json");
+        res.set_content(copy ? std::move(copy->body) : std::string("null"), kJson);
     });
 }
 
@@ -347,7 +351,7 @@ void CloudService::ReadCopy(const Request& req, Response& res) {
         }
         res.status = 200;
         res.set_header("ETag", ETag(copy->version));
-        res.set_content(std::move(copy->body), "application/json");
+        res.set_content(std::move(copy->body), kJson);
     });
 }
 

@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <pqxx/pqxx>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <pthread.h>
 #include <thread>
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
         ServiceLog::Error(e.what());
         return 2;
     }
+
+    // Every request holds a bundle of about 100 KB, a few times over. Past 128 KB the allocator would map and unmap
+    // fresh pages for each of them; below this threshold they are reused from the heap.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     // The signals are taken by one thread that stops the server, never by whichever thread they land on.
     sigset_t stopSignals;

@@ -49,6 +49,7 @@ TEST(CloudBundleTest, RefusesEveryOtherShape) {
         {"an unknown field", With("strCheat", "1"), "no field named strCheat"},
         {"a field twice", good.substr(0, good.rfind('}')) + ",\"strIntro\":\"1\"}", "strIntro appears twice"},
         {"a number for a text", With("strIntro", 1), "a number"},
+        {"a boolean for a text", With("strEvent", true), "a boolean"},
         {"null for a text", With("strIntro", nullptr), "null"},
         {"a list for a text", With("strUserInfo", Json::array({"a"})), "a list where a text belongs"},
         {"a text for a list", With("strKiosks", "a"), "a text where a list belongs"},
@@ -58,7 +59,7 @@ TEST(CloudBundleTest, RefusesEveryOtherShape) {
         {"a date in another layout", With("strDate", "2026-12-24 21:05"), "strDate"},
         {"a month that does not exist", With("strDate", "13/24/2026 21:05"), "strDate"},
         {"an hour past the day", With("strDate", "12/24/2026 24:05"), "strDate"},
-        {"deep nesting", std::string(100000, '['), "not an object"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "not JSON"},
         {"invalid UTF-8", With("strAudio", "x").replace(2, 1, "\xff"), "not JSON"},
     };
     for (const auto& c : cases) {
