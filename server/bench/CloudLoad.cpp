@@ -57,11 +57,14 @@ double PgbenchUpdates(CloudWorld& world, int clients, int seconds) {
 int main(int argc, char** argv) {
     CLI::App app{"The cloud service's load benchmark (run it through server/bench/load.sh)."};
     int players = 200, pairs = 50, bytes = 100 * 1024, pgbenchSeconds = 10, connections = 16, deadlineSeconds = 300;
+    int thinkMs = 0;
     app.add_option("--players", players, "simulated players at once")->check(CLI::Range(1, 250));
     app.add_option("--pairs", pairs, "upload/download pairs per player")->check(CLI::Range(1, 1000));
     app.add_option("--bytes", bytes, "bundle size")->check(CLI::Range(1000, 1 << 20));
     app.add_option("--pgbench-seconds", pgbenchSeconds, "length of each pgbench run")->check(CLI::Range(1, 120));
     app.add_option("--connections", connections, "the service's database connections")->check(CLI::Range(1, 250));
+    app.add_option("--think-ms", thinkMs, "pause of each player between its pairs (0: none, as fast as answered)")
+        ->check(CLI::Range(0, 60000));
     app.add_option("--deadline", deadlineSeconds, "seconds after which every player stops")->check(CLI::Range(10, 3600));
     CLI11_PARSE(app, argc, argv);
 
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
             getMs[p].push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
             if (get->body != body || get->get_header_value("ETag") != put->get_header_value("ETag")) ++mixedUp;
             lastUpload[p] = std::move(body);
+            if (thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs));
         }
     };
     std::vector<std::thread> threads;
@@ -157,8 +161,8 @@ int main(int argc, char** argv) {
     double rate = static_cast<double>(all.size()) / seconds;
     double best = std::max(pgbenchAtPool, pgbenchAtPlayers);
 
-    std::printf("cloud load: %d players x %d upload/download pairs of %d-byte bundles, %u cores\n", players, pairs, bytes,
-                std::thread::hardware_concurrency());
+    std::printf("cloud load: %d players x %d upload/download pairs of %d-byte bundles, %d ms between pairs, %u cores\n",
+                players, pairs, bytes, thinkMs, std::thread::hardware_concurrency());
     std::printf("  pgbench single-row update: %.0f tps at %d clients, %.0f tps at %d clients\n", pgbenchAtPool,
                 connections, pgbenchAtPlayers, players);
     std::printf("  service: %zu requests in %.2f s = %.0f requests/s (%.0f%% of pgbench's best)\n", all.size(), seconds,

@@ -14,6 +14,7 @@ public:
         long long accountId = 0;
         std::string subject;  ///< the provider's user id: the name of the account's node
         int requestsThisMinute = 0;
+        long long headVersion = 0;  ///< the version of the account's newest copy (0: none yet)
     };
 
     struct SignedIn {
@@ -24,8 +25,9 @@ public:
     static void Prepare(pqxx::connection& conn);
 
     /// The account of an unexpired token, counting this request against the account; none for an unknown or
-    /// expired token. The count is kept in an unlogged table, so asking costs no disk write.
-    static std::optional<Caller> Authorize(pqxx::work& tx, const std::string& token);
+    /// expired token. The count is kept in an unlogged table, so asking costs no disk write. `forWrite` also
+    /// locks the account until `tx` ends, so that its head stays what this answer says.
+    static std::optional<Caller> Authorize(pqxx::transaction_base& tx, const std::string& token, bool forWrite);
 
     /// Keeps the account of (provider, subject), creating it on the first sign-in, drops its expired tokens and
     /// issues a new one that lives `lifetimeSeconds`.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <type_traits>
 #include <chrono>
 
 #include "CloudBundle.h"
@@ -187,7 +188,7 @@ httplib::Server::HandlerResponse CloudService::BeforeRouting(const Request& req,
     return httplib::Server::HandlerResponse::Unhandled;
 }
 
-template <class Work>
+template <class Transaction, class Work>
 void CloudService::AsOwner(const Request& req, Response& res, Work work) {
     const std::string token = BearerToken(req);
     if (token.empty()) {
@@ -198,8 +199,9 @@ void CloudService::AsOwner(const Request& req, Response& res, Work work) {
     try {
         auto lease = primary_.Acquire();
         try {
-            pqxx::work tx(*lease);
-            auto caller = AccountStore::Authorize(tx, token);
+            Transaction tx(*lease);
+            constexpr bool kWrite = std::is_same_v<Transaction, pqxx::work>;
+            auto caller = AccountStore::Authorize(tx, token, kWrite);
             if (!caller) {
                 tx.commit();
                 res.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
@@ -238,7 +240,7 @@ void CloudService::AsOwner(const Request& req, Response& res, Work work) {
 }
 
 template <class Read>
-auto CloudService::ReadFor(pqxx::work& tx, Read read) {
+auto CloudService::ReadFor(pqxx::transaction_base& tx, Read read) {
     if (!replica_) {
         auto out = read(tx);
         tx.commit();
@@ -300,7 +302,7 @@ void CloudService::SignIn(const Request& req, Response& res) {
 }
 
 void CloudService::ReadNode(const Request& req, Response& res) {
-    AsOwner(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
         auto copy = ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Newest(t, caller.accountId); });
         res.status = 200;
         res.set_header("ETag", ETag(copy ? copy->version : 0));
@@ -311,13 +313,13 @@ void CloudService::ReadNode(const Request& req, Response& res) {
 void CloudService::WriteNode(const Request& req, Response& res) {
     // Checked before a database connection is taken: a broken body costs the database nothing.
     std::string problem = CloudBundle::Check(req.body);
-    AsOwner(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+    AsOwner<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
         if (!problem.empty()) {
             tx.commit();
             Refuse(res, 400, "the body is not a cloud save bundle: " + problem);
             return;
         }
-        long long head = SaveStore::LockHead(tx, caller.accountId);
+        long long head = caller.headVersion;
         if (req.has_header("If-Match") && !IfMatchHolds(req.get_header_value("If-Match"), head)) {
             tx.commit();
             res.set_header("ETag", ETag(head));
@@ -332,7 +334,7 @@ void CloudService::WriteNode(const Request& req, Response& res) {
 }
 
 void CloudService::ListCopies(const Request& req, Response& res) {
-    AsOwner(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
         auto copies = ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::History(t, caller.accountId); });
         Json list = Json::array();
         for (const auto& c : copies) list.push_back(Json{{"version", c.version}, {"savedAt", c.savedAt}, {"size", c.size}});
@@ -342,7 +344,7 @@ void CloudService::ListCopies(const Request& req, Response& res) {
 
 void CloudService::ReadCopy(const Request& req, Response& res) {
     long long version = std::stoll(req.matches[2].str());
-    AsOwner(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
         auto copy =
             ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Version(t, caller.accountId, version); });
         if (!copy) {

@@ -45,13 +45,14 @@ private:
     void ReadCopy(const httplib::Request& req, httplib::Response& res);
     void Health(const httplib::Request& req, httplib::Response& res);
 
-    /// Checks the bearer token, the account's rate and that the node is the caller's own, then runs `work` in the
-    /// open transaction (which it commits); any refusal or database fault is answered here.
-    template <class Work>
+    /// Checks the bearer token, the account's rate and that the node is the caller's own, then runs `work` with
+    /// the open transaction (which it commits): a locking transaction for a write, statements committed one by one
+    /// for a read. Any refusal or database fault is answered here.
+    template <class Transaction, class Work>
     void AsOwner(const httplib::Request& req, httplib::Response& res, Work work);
     /// Runs a read on the replica when there is one (after `tx` committed), else in `tx` on the primary.
     template <class Read>
-    auto ReadFor(pqxx::work& tx, Read read);
+    auto ReadFor(pqxx::transaction_base& tx, Read read);
 };
 
 }  // namespace qv::cloud

@@ -4,7 +4,6 @@
 namespace qv::cloud {
 
 void SaveStore::Prepare(pqxx::connection& conn) {
-    conn.prepare("lock_head", "SELECT head_version FROM accounts WHERE id = $1 FOR UPDATE");
     // One statement, one round trip: the new copy, the head moved to it, the oldest copy past the kept ones gone.
     conn.prepare("write_copy", R"SQL(
 WITH stored AS (
@@ -20,10 +19,6 @@ SELECT version FROM stored)SQL");
     conn.prepare("copy_history", R"SQL(
 SELECT version, to_char(saved_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'), size
 FROM saves WHERE account_id = $1 ORDER BY version DESC)SQL");
-}
-
-long long SaveStore::LockHead(pqxx::work& tx, long long accountId) {
-    return tx.exec_prepared1("lock_head", accountId)[0].as<long long>();
 }
 
 void SaveStore::Write(pqxx::work& tx, long long accountId, long long version, const std::string& body) {

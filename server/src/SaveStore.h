@@ -26,10 +26,8 @@ public:
 
     static void Prepare(pqxx::connection& conn);
 
-    /// The version of the account's newest copy (0: none yet), locking the account until `tx` ends so that
-    /// uploads of one account take turns and none is lost between two devices.
-    static long long LockHead(pqxx::work& tx, long long accountId);
-    /// Stores `body` as copy `version` (the locked head + 1), moves the head there and drops copies past the kept ten.
+    /// Stores `body` as copy `version` (the locked head + 1, see AccountStore::Authorize), moves the head there and
+    /// drops copies past the kept ten.
     static void Write(pqxx::work& tx, long long accountId, long long version, const std::string& body);
 
     static std::optional<Copy> Newest(pqxx::transaction_base& tx, long long accountId);
