@@ -45,8 +45,15 @@ ProfileClient::Profile ProfileClient::Lookup(const std::string& accessToken) con
         out.problem = "the login provider's profile has no id";
         return out;
     }
+    // The id names the player's node in addresses; an id that could not is no account of this service.
+    const std::string subject = id->get<std::string>();
+    if (subject.size() > 128 || subject.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                          "0123456789_-") != std::string::npos) {
+        out.problem = "the login provider's user id has characters a node name cannot hold";
+        return out;
+    }
     out.outcome = Outcome::Known;
-    out.id = id->get<std::string>();
+    out.id = subject;
     if (auto name = profile.find("first_name"); name != profile.end() && name->is_string())
         out.firstName = name->get<std::string>();
     return out;

@@ -41,6 +41,7 @@ CloudWorld::CloudWorld() {
                            Env("QV_CLOUD_TLS") + "/server.pem", "--private-key", Env("QV_CLOUD_TLS") + "/server.key",
                            "--client-id", clientId, "--users", QV_TEST_USERS, "--generated-users", "1000"},
                           work + "/login.log");
+    if (!WaitListening(loginPort, 20)) throw std::runtime_error("the login stand-in did not start; see " + work + "/login.log");
     main = StartService("main");
 }
 
@@ -100,6 +101,22 @@ bool CloudWorld::WaitHealthy(int port, double seconds) const {
         auto res = client.Raw().Get("/health");
         if (res && res->status == 200) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool CloudWorld::WaitListening(int port, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool open = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        if (open) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
 }

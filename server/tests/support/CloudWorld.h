@@ -37,6 +37,8 @@ public:
     Service StartService(const std::string& name, const nlohmann::json& overrides = {});
     /// Starts the copy again on the same port after it was stopped or killed.
     void RestartService(Service& service, const std::string& name, const nlohmann::json& overrides = {});
+    /// Waits until something listens on the loopback `port` (true) or `seconds` pass.
+    static bool WaitListening(int port, double seconds);
     /// Waits until /health answers 200 (true) or `seconds` pass.
     bool WaitHealthy(int port, double seconds) const;
 
