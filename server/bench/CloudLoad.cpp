@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         const std::string node = "/users/" + names[p] + ".json";
         for (int i = 0; i < pairs && Clock::now() < deadline; ++i) {
             std::string body = base;
-            char stamp[16];
+            char stamp[24];
             std::snprintf(stamp, sizeof stamp, "#UPLOAD-%06d#", i);
             body.replace(at, marker.size(), stamp);
             auto t1 = Clock::now();

@@ -60,7 +60,7 @@ TEST(CloudBundleTest, RefusesEveryOtherShape) {
         {"a month that does not exist", With("strDate", "13/24/2026 21:05"), "strDate"},
         {"an hour past the day", With("strDate", "12/24/2026 24:05"), "strDate"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "not JSON"},
-        {"invalid UTF-8", With("strAudio", "x").replace(2, 1, "\xff"), "not JSON"},
+        {"invalid UTF-8", "{\"str\xff\": \"x\"}", "not JSON"},
     };
     for (const auto& c : cases) {
         std::string error = CloudBundle::Check(c.body);
