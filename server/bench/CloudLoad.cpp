@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <regex>
 #include <thread>
@@ -50,6 +53,44 @@ double PgbenchUpdates(CloudWorld& world, int clients, int seconds) {
     while (in && std::fgets(line, sizeof line, in)) std::sscanf(line, "tps = %lf", &tps);
     if (in) std::fclose(in);
     return tps;
+}
+
+/// CPU seconds (user + system) used so far by process `pid`, 0 when it is gone.
+double CpuSeconds(long pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char text[1024] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    // Fields after the command name (which may hold spaces) start after its closing parenthesis.
+    const char* rest = std::strrchr(text, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return 0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// CPU seconds of the cluster: its postmaster and every process it started (the service's connections among them).
+double ClusterCpuSeconds() {
+    std::FILE* f = std::fopen((std::string(std::getenv("QV_CLOUD_PG_DATA")) + "/postmaster.pid").c_str(), "r");
+    long postmaster = 0;
+    if (!f || std::fscanf(f, "%ld", &postmaster) != 1) postmaster = 0;
+    if (f) std::fclose(f);
+    double total = CpuSeconds(postmaster);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        long pid = std::atol(entry.path().filename().c_str());
+        if (pid <= 0) continue;
+        std::FILE* st = std::fopen((entry.path() / "stat").c_str(), "r");
+        if (!st) continue;
+        char text[1024] = {};
+        size_t n = std::fread(text, 1, sizeof text - 1, st);
+        std::fclose(st);
+        text[n] = 0;
+        const char* rest = std::strrchr(text, ')');
+        long parent = 0;
+        if (rest && std::sscanf(rest + 2, "%*c %ld", &parent) == 1 && parent == postmaster) total += CpuSeconds(pid);
+    }
+    return total;
 }
 
 }  // namespace
@@ -133,8 +174,10 @@ int main(int argc, char** argv) {
     for (int p = 0; p < players; ++p) threads.emplace_back(play, p);
     start.arrive_and_wait();
     began = Clock::now();
+    double serviceCpu0 = CpuSeconds(service.process.Pid()), clusterCpu0 = ClusterCpuSeconds();
     for (auto& t : threads) t.join();
     ended = Clock::now();
+    double serviceCpu = CpuSeconds(service.process.Pid()) - serviceCpu0, clusterCpu = ClusterCpuSeconds() - clusterCpu0;
 
     // Lost: a player whose newest stored copy is not its last acknowledged upload.
     int lost = 0;
@@ -167,6 +210,8 @@ int main(int argc, char** argv) {
                 connections, pgbenchAtPlayers, players);
     std::printf("  service: %zu requests in %.2f s = %.0f requests/s (%.0f%% of pgbench's best)\n", all.size(), seconds,
                 rate, best > 0 ? 100.0 * rate / best : 0.0);
+    std::printf("  CPU per request (sign-ins included): service %.0f us, PostgreSQL %.0f us\n",
+                1e6 * serviceCpu / static_cast<double>(all.size()), 1e6 * clusterCpu / static_cast<double>(all.size()));
     std::printf("  latency ms      p50     p99     max\n");
     auto row = [](const char* name, std::vector<double> v) {
         double p50 = Percentile(v, 0.50), p99 = Percentile(v, 0.99);

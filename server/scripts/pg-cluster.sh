@@ -27,6 +27,9 @@ port = $port
 unix_socket_directories = '$dir'
 max_connections = 300
 shared_buffers = 512MB
+# Uploads are 100 KB each: room for the WAL between checkpoints, and page images compressed.
+max_wal_size = 4GB
+wal_compression = lz4
 CONF
   pg_cluster_start "$dir"
   PGPASSWORD="$(cat "$dir/pg.password")" "$PG_BIN/psql" -X -q -h 127.0.0.1 -p "$port" -U qv -d postgres \
