@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
             return;
         }
         const std::string node = "/users/" + names[p] + ".json";
+        // Paced players start their pairs spread over one pause, as players who opened the game at different times.
+        if (thinkMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs * p / players));
         for (int i = 0; i < pairs && Clock::now() < deadline; ++i) {
             std::string body = base;
             char stamp[24];
