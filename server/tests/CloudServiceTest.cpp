@@ -220,21 +220,17 @@ TEST_F(CloudServiceTest, ABurstFromOneAccountIsSlowedWithoutSlowingOthers) {
     std::string player = NewPlayer(), bystander = NewPlayer();
     auto session = client.SignIn(player);
     auto other = client.SignIn(bystander);
-    int ok = 0, slowed = 0;
+    // Twice the limit and more: however the burst straddles the turn of a minute, one minute sees more than 120.
+    int okBeforeSlowed = 0;
     std::string retryAfter;
-    for (int i = 0; i < 130; ++i) {
+    for (int i = 0; i < 260 && retryAfter.empty(); ++i) {
         auto res = client.Get(Node(player), session.token);
         ASSERT_TRUE(res);
-        if (res->status == 200) ++ok;
-        if (res->status == 429) {
-            ++slowed;
-            retryAfter = res->get_header_value("Retry-After");
-        }
+        if (res->status == 200) ++okBeforeSlowed;
+        if (res->status == 429) retryAfter = res->get_header_value("Retry-After");
     }
-    // The limit is 120 a minute; a burst that straddles the turn of a minute gets a second allowance.
-    EXPECT_GE(ok, 120);
-    EXPECT_GE(slowed, 1);
-    EXPECT_FALSE(retryAfter.empty());
+    EXPECT_FALSE(retryAfter.empty()) << "260 requests and no 429";
+    EXPECT_GE(okBeforeSlowed, 120);
     EXPECT_EQ(client.Get(Node(bystander), other.token)->status, 200);
 }
 
@@ -247,9 +243,15 @@ TEST_F(CloudServiceTest, ASecondCopyOfTheServiceHonoursTheFirstsTokensAndLimitsA
     CloudClient noisy(copy.port, "127.0.0.77");
     CloudClient quiet(copy.port, "127.0.0.78");
     EXPECT_EQ(noisy.Get(Node(player), session.token)->body, TestBundle::Make("first copy"));
-    int slowed = 0;
-    for (int i = 0; i < 30; ++i) slowed += noisy.Raw().Get("/users/x.json")->status == 429;
-    EXPECT_GE(slowed, 10 - 2);
+    int okBeforeSlowed = 1;  // the read above
+    bool slowed = false;
+    for (int i = 0; i < 60 && !slowed; ++i) {
+        int status = noisy.Raw().Get("/users/x.json")->status;
+        slowed = status == 429;
+        okBeforeSlowed += status == 401;
+    }
+    EXPECT_TRUE(slowed);
+    EXPECT_GE(okBeforeSlowed, 20);
     EXPECT_EQ(quiet.Get(Node(player), session.token)->status, 200);
     EXPECT_EQ(quiet.Raw().Get("/health")->status, 200);
 }
