@@ -256,6 +256,22 @@ TEST_F(CloudServiceTest, ASecondCopyOfTheServiceHonoursTheFirstsTokensAndLimitsA
     EXPECT_EQ(quiet.Raw().Get("/health")->status, 200);
 }
 
+TEST_F(CloudServiceTest, WithAReplicaReadsAreAnsweredFromItAndWritesStillGoToThePrimary) {
+    // The same database under another name stands in for a streaming replica: what is checked is the routing.
+    const std::string replica = CloudWorld::Get().database + " application_name=qv-replica";
+    auto copy = CloudWorld::Get().StartService("replica", Json{{"replicaDatabase", replica}});
+    CloudClient reader(copy.port);
+    std::string player = NewPlayer();
+    auto session = reader.SignIn(player);
+    ASSERT_EQ(reader.Put(Node(player), session.token, TestBundle::Make("via the primary"))->status, 200);
+    EXPECT_EQ(reader.Get(Node(player), session.token)->body, TestBundle::Make("via the primary"));
+    EXPECT_EQ(Json::parse(reader.Get("/users/" + player + "/history.json", session.token)->body).size(), 1u);
+
+    auto db = CloudWorld::Get().Db();
+    pqxx::work tx(*db);
+    EXPECT_GE(tx.exec("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'qv-replica'")[0][0].as<int>(), 1);
+}
+
 TEST_F(CloudServiceTest, OnlyTheConfiguredWebOriginMayCallFromABrowser) {
     auto allowed = client.Raw().Options("/users/x.json", httplib::Headers{{"Origin", "https://play.quorvandell.test"},
                                                                           {"Access-Control-Request-Method", "PUT"}});
