@@ -4,4 +4,4 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${BUILD_DIR:-$here/../../build}"
-exec bash "$here/../tests/with-cluster.sh" "$build/server/bench/qv_cloud_load" "$@"
+QV_CLOUD_TIME_LIMIT="${QV_CLOUD_TIME_LIMIT:-3900}" exec bash "$here/../tests/with-cluster.sh" "$build/server/bench/qv_cloud_load" "$@"
