@@ -43,7 +43,7 @@ double PgbenchUpdates(CloudWorld& world, int clients, int seconds) {
     std::string bin = std::getenv("QV_CLOUD_PG_BIN");
     std::string out = world.work + "/pgbench-" + std::to_string(clients) + ".txt";
     int threads = std::min(clients, static_cast<int>(std::thread::hardware_concurrency()));
-    int rc = RunCommand({bin + "/pgbench", "-n", "-M", "prepared", "-c", std::to_string(clients), "-j",
+    int rc = ChildProcess::Run({bin + "/pgbench", "-n", "-M", "prepared", "-c", std::to_string(clients), "-j",
                          std::to_string(threads), "-T", std::to_string(seconds), "-f", script, db},
                         out);
     if (rc != 0) return 0;
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         pqxx::nontransaction(*db).exec("CREATE DATABASE pgbench");
     }
     std::string pgbenchDb = std::regex_replace(world.database, std::regex("dbname=\\S+"), "dbname=pgbench");
-    if (RunCommand({std::string(std::getenv("QV_CLOUD_PG_BIN")) + "/pgbench", "-i", "-q", "-s", "10", pgbenchDb},
+    if (ChildProcess::Run({std::string(std::getenv("QV_CLOUD_PG_BIN")) + "/pgbench", "-i", "-q", "-s", "10", pgbenchDb},
                    world.work + "/pgbench-init.txt") != 0) {
         std::fprintf(stderr, "pgbench -i failed; see %s/pgbench-init.txt\n", world.work.c_str());
         return 1;

@@ -76,7 +76,7 @@ int ChildProcess::Wait() {
     return status;
 }
 
-int RunCommand(const std::vector<std::string>& argv, const std::string& logFile) {
+int ChildProcess::Run(const std::vector<std::string>& argv, const std::string& logFile) {
     int status = ChildProcess(argv, logFile).Wait();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

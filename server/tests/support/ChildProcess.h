@@ -23,11 +23,11 @@ public:
     /// Waits for the program to end by itself; returns the wait status.
     int Wait();
 
+    /// Runs a command to its end and returns its exit code (-1 when it did not exit).
+    static int Run(const std::vector<std::string>& argv, const std::string& logFile);
+
 private:
     pid_t pid_ = -1;
 };
-
-/// Runs a command to its end and returns its exit code (-1 when it did not exit).
-int RunCommand(const std::vector<std::string>& argv, const std::string& logFile);
 
 }  // namespace qv::cloud::test

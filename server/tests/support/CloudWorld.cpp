@@ -130,7 +130,7 @@ int CloudWorld::PgCtl(const std::string& action) const {
                                                          "-t", "60", "-m", "fast"})
         argv.push_back(a);
     argv.push_back(action);
-    return RunCommand(argv, work + "/pg_ctl.log");
+    return ChildProcess::Run(argv, work + "/pg_ctl.log");
 }
 
 void CloudWorld::StopPostgres() const {
