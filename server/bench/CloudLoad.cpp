@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "CloudClient.h"
+#include "ServiceSettings.h"
 #include "CloudWorld.h"
 #include "TestBundle.h"
 
@@ -97,7 +98,8 @@ double ClusterCpuSeconds() {
 
 int main(int argc, char** argv) {
     CLI::App app{"The cloud service's load benchmark (run it through server/bench/load.sh)."};
-    int players = 200, pairs = 50, bytes = 100 * 1024, pgbenchSeconds = 10, connections = 16, deadlineSeconds = 300;
+    int players = 200, pairs = 50, bytes = 100 * 1024, pgbenchSeconds = 10, deadlineSeconds = 300;
+    int connections = qv::cloud::ServiceSettings{}.databaseConnections;
     int thinkMs = 0;
     app.add_option("--players", players, "simulated players at once")->check(CLI::Range(1, 250));
     app.add_option("--pairs", pairs, "upload/download pairs per player")->check(CLI::Range(1, 1000));

@@ -14,7 +14,8 @@ struct ServiceSettings {
     /// libpq connection strings. The password comes from PGPASSWORD or a pgpass file, never from this file.
     std::string primaryDatabase;
     std::string replicaDatabase;  ///< empty: reads go to the primary too
-    int databaseConnections = 16;
+    /// An upload holds its connection while its commit waits for the disk; 16 left cores idle under 200 players.
+    int databaseConnections = 32;
 
     std::string loginProvider = "login";  ///< the name accounts of this provider are kept under
     std::string loginProfileUrl;          ///< "https://host:port/me"; asked "?fields=first_name" with the player's token

@@ -67,7 +67,6 @@ nlohmann::json CloudWorld::Settings(int port, const nlohmann::json& overrides) c
         {"certificateFile", tls + "/server.pem"},
         {"privateKeyFile", tls + "/server.key"},
         {"primaryDatabase", database},
-        {"databaseConnections", 16},
         {"loginProvider", "login"},
         {"loginProfileUrl", "https://127.0.0.1:" + std::to_string(loginPort) + "/me"},
         {"loginCaFile", caFile},
