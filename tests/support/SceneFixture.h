@@ -9,6 +9,7 @@
 
 #include "game/GameMain.h"
 #include "game/StartUp.h"
+#include "market/StorageYardMng.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
@@ -27,6 +28,11 @@ protected:
     /// claimed on tick 0, also a 1 January) is not due, so no popup covers the market.
     virtual std::int64_t StartTicks() const { return *Clock::ParseIso("2024-01-01T09:00:00"); }
 
+    /// A new save plays the tutorial first. The scenes of the market start after it, as it stands
+    /// when the tutorial has just ended: a player record whose tutorial is done, and a storage yard
+    /// that has not been away (nothing to settle). A test of the tutorial itself starts from an empty store.
+    virtual bool NewPlayer() const { return false; }
+
     void SetUp() override {
         GameFixture::SetUp();
         clock = std::make_shared<FakeClock>(StartTicks());
@@ -37,6 +43,12 @@ protected:
         config.resources = QV_DEFAULT_RESOURCES;
         ASSERT_TRUE(Engine::Get().Init(config));
         RunStartUpSteps();
+        if (!NewPlayer()) {
+            store.SetString(GVar::UserSaveFile, PlayerRecordAfterTutorial());
+            StorageYardMng::SaveData yard;
+            yard.lStorageTime = StartTicks();
+            store.SetString(GVar::StorageSaveFile, ToJsonText(yard, false));
+        }
         game = GameMain::CreateScene();
         ASSERT_NE(game, nullptr);
     }
