@@ -143,7 +143,9 @@ Routine Tutorial::SetStep() {
     }
     SetMsg();
     CEventSystem->SetUiEnabled(true);
-    if (Node* mask = goMask[static_cast<std::size_t>(step)]) mask->SetActive(true);
+    // Only this step's mask: a step reached without closing the message (29 to 30) leaves none behind.
+    for (std::size_t i = 0; i < goMask.size(); ++i)
+        if (goMask[i]) goMask[i]->SetActive(static_cast<int>(i) == step);
     if (!rtfMsg) co_return;
     if (msgTween_) msgTween_->Kill();
     rtfMsg->SetActive(true);

@@ -160,10 +160,16 @@ TEST_F(TutorialTest, EveryStepInOrderWithItsTimeTheLowMessageAndNoTapCountingWhe
         Node* msg = tuto()->rtfMsg;
         if (step >= 27) EXPECT_FLOAT_EQ(msg->anchoredPosition.y, -120) << "message at step " << step;
         else EXPECT_NE(msg->anchoredPosition.y, -120) << "message at step " << step;
+        // One mask at a time: the step's own, or none while its message is closed.
+        Step(0.5f);
+        if (tuto()->step == step) {
+            int shown = 0;
+            for (const Node* mask : tuto()->goMask) shown += mask->activeSelf();
+            EXPECT_EQ(shown, tuto()->MsgOpen() ? 1 : 0) << "masks shown at step " << step;
+            if (tuto()->MsgOpen()) EXPECT_TRUE(tuto()->goMask[static_cast<std::size_t>(step)]->activeSelf());
+        }
         // Where the tutorial waits for an action, a tap on its message changes nothing.
-        if (Tutorial::IsActionStep(step) && tuto()->MsgOpen()) {
-            Step(0.5f);
-            if (tuto()->step != step) return;
+        if (Tutorial::IsActionStep(step) && tuto()->MsgOpen() && tuto()->step == step) {
             Tap(Path(Dump()["tutorial"]["controls"]["layer"]));
             EXPECT_EQ(tuto()->step, step) << "a tap moved action step " << step << " on";
         }
