@@ -223,27 +223,34 @@ void Tutorial::AdvanceInPlace() {
 
 // ---- the pointing hand -----------------------------------------------------------------------------
 
+Node* Tutorial::LayoutNode(const std::string& path) const {
+    Node* n = node()->Find(path);
+    if (!n) Log::Once("tutorial-point-" + path, "tutorial: the template has no point \"" + path + "\"");
+    return n;
+}
+
 Vec2 Tutorial::LayoutPoint(const std::string& path, Vec2 fallback) const {
-    if (Node* n = node()->Find(path)) return n->anchoredPosition;
-    Log::Once("tutorial-point-" + path, "tutorial: the template has no point \"" + path + "\"");
-    return fallback;
+    const Node* n = LayoutNode(path);
+    return n ? n->anchoredPosition : fallback;
 }
 
 void Tutorial::SetMarkMove() {
     if (!rtfMark || !HasMarkMove(step)) return;
     const std::string at = "Marks/" + std::to_string(step) + "/";
-    // At step 22 the hand starts from the button of the feed the party asked for.
-    const std::string from = step == 22 ? at + "Start/" + FeedName(feedType) : at + "Start";
-    markFrom_ = LayoutPoint(from, {});
-    markTo_ = LayoutPoint(at + "Target", markFrom_);
-    rtfMark->anchoredPosition = markFrom_;
+    // At step 22 the hand starts from the button of the feed the party asked for. Each point is
+    // anchored as what it points at is, so the hand finds it on any width of screen.
+    const Node* from = LayoutNode(step == 22 ? at + "Start/" + FeedName(feedType) : at + "Start");
+    const Node* to = LayoutNode(at + "Target");
+    markFrom_ = from ? from->WorldPosition() : rtfMark->WorldPosition();
+    markTo_ = to ? to->WorldPosition() : markFrom_;
+    rtfMark->SetWorldPosition(markFrom_);
     MarkMoving(markTo_, kMarkMoveTime, MarkEase(step));
 }
 
 void Tutorial::MarkMoving(Vec2 targetPos, float endTime, Ease ease) {
     if (markTween) markTween->Kill();
     // Over and over for as long as the step lasts: each pass ends by starting the next.
-    markTween = DoAnchorPos(rtfMark, targetPos, endTime);
+    markTween = DoMove(rtfMark, targetPos, endTime);
     markTween->SetEase(ease).OnComplete([this] {
         markTween.reset();
         SetMarkMove();
@@ -536,9 +543,7 @@ bool Tutorial::WaitsForTap() const {
 }
 
 void Tutorial::Describe(Json& out) const {
-    // Layout positions: the hand's are anchored to the bottom centre of the layer, which covers the screen.
-    const Rect screen = node()->WorldRect();
-    auto point = [&screen](Vec2 anchored) { return Json{{"x", screen.x + screen.w * 0.5f + anchored.x}, {"y", screen.y + anchored.y}}; };
+    auto point = [](Vec2 p) { return Json{{"x", p.x}, {"y", p.y}}; };
     Json mark = nullptr;
     if (rtfMark && IsShown(rtfMark)) {
         const Vec2 p = rtfMark->WorldPosition();

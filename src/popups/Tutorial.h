@@ -91,13 +91,15 @@ private:
     void OnMsgShown(int presented);
     bool MerchandiseOnSale() const;
     bool HeroAlive() const;
-    /// A point of the template's hidden layout nodes, or `fallback` when the template lacks it.
+    /// A node of the template's hidden layout points (logged once when the template lacks it).
+    Node* LayoutNode(const std::string& path) const;
+    /// Its anchored position, or `fallback` when the template lacks it.
     Vec2 LayoutPoint(const std::string& path, Vec2 fallback) const;
     void RestoreGame();
 
     TweenRef msgTween_;
     bool msgOpen_ = false;
-    Vec2 markFrom_, markTo_;
+    Vec2 markFrom_, markTo_;  ///< the hand's way, in the layer's space
     bool finished_ = false;
     // The message layout of the template: the panel's margin around its text, the text's raise
     // above the centre when the indicator shows, and the indicator's gap under the text.

@@ -189,7 +189,12 @@ TEST_F(TutorialTest, EveryStepInOrderWithItsTimeTheLowMessageAndNoTapCountingWhe
     EXPECT_EQ(UserInfo::Instance()->CMyTrophy()[static_cast<std::size_t>(TrophyType::Merge)].ulValue, 1);
 }
 
-TEST_F(TutorialTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt) {
+class TutorialScreenTest : public TutorialTest, public ::testing::WithParamInterface<Vec2> {
+protected:
+    Vec2 WindowPixels() const override { return GetParam(); }
+};
+
+TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt) {
     // What each step is about, by the dump's paths; the hole of its mask (less the frame's dark ring)
     // must hold it without leaving much more uncovered, and the hand's way must start and end on it.
     auto kiosk = [this](const char* member, int i) { return Path(Dump()["kiosks"][0][member][i]["path"]); };
@@ -199,8 +204,8 @@ TEST_F(TutorialTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt) {
         return slot.substr(0, slot.rfind('/'));
     };
     auto card = [this] { return Path(Dump()["cards"][0]["path"]); };
-    const float ring = 24, slack = 40;
-    auto checkHole = [&](int step, std::vector<std::string> targets) {
+    const float ring = 24;
+    auto checkHole = [&](int step, std::vector<std::string> targets, float slack = 40) {
         Rect hole = tuto()->goMask[static_cast<std::size_t>(step)]->Find("Hole")->WorldRect();
         hole = {hole.x + ring, hole.y + ring, hole.w - 2 * ring, hole.h - 2 * ring};
         Rect all = ScreenRect(targets[0]);
@@ -281,7 +286,10 @@ TEST_F(TutorialTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt) {
                 std::string feed;
                 for (const Json& f : d["feeds"])
                     if (f["type"] == d["cards"][0]["feed"]) feed = Path(f["path"]);
-                checkHole(step, {card(), Path(d["feeds"][0]["path"]), Path(d["feeds"][3]["path"])});
+                // One hole over the feed buttons (kept to the left) and the card (kept to the centre):
+                // tight on a phone, it leaves half the extra width of a wider screen uncovered.
+                checkHole(step, {card(), Path(d["feeds"][0]["path"]), Path(d["feeds"][3]["path"])},
+                          40 + (Engine::Get().screenSize().x - 720) / 2);
                 checkHand(step, feed, card());
                 break;
             }
@@ -289,6 +297,10 @@ TEST_F(TutorialTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt) {
         }
     });
 }
+
+// A phone, a tall phone, and a tablet (its canvas matched to the height, wider than the layout).
+INSTANTIATE_TEST_SUITE_P(Screens, TutorialScreenTest,
+                         ::testing::Values(Vec2{720, 1280}, Vec2{720, 1560}, Vec2{960, 1280}));
 
 TEST_F(TutorialTest, TheHandOfTheFeedStepStartsAtTheRequestedFeed) {
     GoTo(21);
@@ -355,8 +367,9 @@ TEST_P(TutorialSkipTest, SkippingHandsTheMarketBack) {
     }
 }
 
-// Step 20 is skipped before the party has been fed, step 29 in the middle of the steal-gold scene.
-INSTANTIATE_TEST_SUITE_P(Steps, TutorialSkipTest, ::testing::Values(0, 6, 20, 27, 29, 30));
+// Step 14 is skipped under the new product's window, step 20 before the party has been fed, step 29 in the
+// middle of the steal-gold scene.
+INSTANTIATE_TEST_SUITE_P(Steps, TutorialSkipTest, ::testing::Values(0, 6, 14, 20, 27, 29, 30));
 
 TEST_F(TutorialTest, AGameLeftAtStep15StartsOverAtStep0WithANewRecord) {
     GoTo(15);

@@ -28,6 +28,9 @@ protected:
     /// claimed on tick 0, also a 1 January) is not due, so no popup covers the market.
     virtual std::int64_t StartTicks() const { return *Clock::ParseIso("2024-01-01T09:00:00"); }
 
+    /// The window (or offscreen surface) in pixels: a height under 1.7 widths is a tablet's.
+    virtual Vec2 WindowPixels() const { return {720, 1280}; }
+
     /// A new save plays the tutorial first. The scenes of the market start after it, as it stands
     /// when the tutorial has just ended: a player record whose tutorial is done, and a storage yard
     /// that has not been away (nothing to settle). A test of the tutorial itself starts from an empty store.
@@ -41,6 +44,10 @@ protected:
         EngineConfig config;
         config.backend = Backend();
         config.resources = QV_DEFAULT_RESOURCES;
+        const Vec2 window = WindowPixels();
+        config.width = static_cast<int>(window.x);
+        config.height = static_cast<int>(window.y);
+        GVar::Instance()->isTablet = window.y / window.x < 1.7f;
         ASSERT_TRUE(Engine::Get().Init(config));
         RunStartUpSteps();
         if (!NewPlayer()) {
