@@ -512,6 +512,8 @@ void Tutorial::RestoreGame() {
 void Tutorial::Finish() {
     if (finished_) return;
     finished_ = true;
+    // Over at once for everybody who asks, though the layer goes only at the end of the frame.
+    if (g_current == this) g_current = nullptr;
     StopAllRoutines();
     for (TweenRef* t : {&msgTween_, &markTween, &heroTweener}) {
         if (*t) (*t)->Kill();

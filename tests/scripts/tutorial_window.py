@@ -20,7 +20,8 @@ W, H = 450, 800  # the window; the layout is 720 wide, so a layout unit is W / 7
 game = subprocess.Popen([GAME, "--seed", "3", "--clock", "2026-03-14T10:00:00", "--window", "%dx%d" % (W, H),
                          "--data-dir", os.path.join(WORK, "data"), "--script", "-"],
                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(os.path.join(WORK, "err"), "w"),
-                        text=True, bufsize=1, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+                        # a real X11 window on the server xvfb-run started, whatever the test runner asks of SDL
+                        text=True, bufsize=1, env=dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy"))
 dumps = 0
 
 
@@ -80,8 +81,15 @@ try:
         ok("wait 0.5")
         d = dump()
     assert isinstance(d.get("tutorial"), dict), "a window's first start shows the tutorial: %s" % d.get("tutorial")
-    window = subprocess.run(["xdotool", "search", "--sync", "--name", "Quorvandell"], check=True,
-                            capture_output=True, text=True).stdout.split()[0]
+    # The game's window, found by its title (the game runs frames meanwhile, so that it is shown).
+    window = None
+    for _ in range(40):
+        found = subprocess.run(["xdotool", "search", "--name", "^Quorvandell$"], capture_output=True, text=True)
+        if found.stdout.split():
+            window = found.stdout.split()[0]
+            break
+        ok("wait 0.25")
+    assert window, "no window named Quorvandell on %s" % os.environ.get("DISPLAY")
     seen = []
     deadline = time.time() + 600
     while isinstance(d["tutorial"], dict):

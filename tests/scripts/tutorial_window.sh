@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "tutorial_window: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
-exec xvfb-run -a -s "-screen 0 1024x1024x24" python3 tutorial_window.py "$1"
+# A server number of its own, away from the other window tests' (xvfb-run -a starts at 99, and two runs
+# starting together may both take it).
+exec xvfb-run -a -n 300 -s "-screen 0 1024x1024x24" python3 tutorial_window.py "$1"
