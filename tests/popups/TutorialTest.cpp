@@ -143,8 +143,7 @@ TEST_F(TutorialTest, ANewSaveOpensOnTheTutorialAndTheDumpTellsWhatItWaitsFor) {
     EXPECT_EQ(d["controls"]["layer"], "UI/Canvas/Panel/Tutorial/MsgArea/Msg");
     EXPECT_TRUE(d["mark"].is_null());
     EXPECT_TRUE(tuto()->goMask[0]->activeSelf());
-    EXPECT_NE(Find("UI/Canvas/Panel/Tutorial/Skip")->tag, "") << "the skip button carries its tag";
-    EXPECT_EQ(Find("UI/Canvas/Panel/Tutorial/Skip")->tag, Tutorial::kSkipTag);
+    EXPECT_EQ(Find("UI/Canvas/Panel/Tutorial/Skip")->tag, Tutorial::kSkipTag) << "the skip button carries its tag";
 }
 
 TEST_F(TutorialTest, EveryStepInOrderWithItsTimeTheLowMessageAndNoTapCountingWhereAnActionIsDue) {
