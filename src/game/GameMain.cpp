@@ -33,6 +33,7 @@
 #include "popups/CloudMng.h"
 #include "popups/FlyBox.h"
 #include "popups/PopupManager.h"
+#include "popups/Tutorial.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
@@ -136,19 +137,28 @@ void GameMain::Start() {
     freeProductTime = {0, 180};
     canFlyBoxes_ = Resources::Exists("Prefab/Flybox", ".json");
 
-    // The tutorial runs from its template. A game without one ends it in its record: left
-    // pending, the next start would wipe the player's progress as that of a game quit mid-tutorial.
-    // Its daily reward then comes as on any later start, below.
-    bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
+    // A first start plays the tutorial over the market. A game without its template ends it in
+    // the record: left pending, the next start would wipe the player's progress as that of a game
+    // quit mid-tutorial. Its daily reward then comes as on any later start, below.
+    bool tutorial = false;
+    if (CUserInfo->isTuto()) {
+        gvar->isTuto = true;
+        Node* top = scene.Find("UI/Canvas/Panel/TopUI");
+        if (top) top->SetActive(false);
+        if (Tutorial* layer = Tutorial::AttachTo(scene.Find("UI/Canvas/Panel"))) {
+            layer->Create(this);
+            tutorial = true;
+        } else {
+            gvar->isTuto = false;
+            if (top) top->SetActive(true);
+        }
+    }
     bool skippedTutorial = CUserInfo->isTuto() && !tutorial;
     if (skippedTutorial) {
         Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
         CUserInfo->EndTutorialRecord();
     }
-    if (tutorial) {
-        gvar->isTuto = true;
-        if (Node* top = scene.Find("UI/Canvas/Panel/TopUI")) top->SetActive(false);
-    } else {
+    if (!tutorial) {
         if (CUserInfo->GetDailyReward() && CPopupMng) CPopupMng->OpenDailyReward(true);
     }
     if (!tutorial && !restart_) {
@@ -385,6 +395,8 @@ void GameMain::Describe(Json& out) const {
     out["time"] = engine.realtime();
     out["clock"] = Clock::Format(Clock::Get().NowTicks());
     if (CUserInfo) CUserInfo->Describe(out);
+    // While the tutorial runs its layer stands in for the stored flag (true all that time).
+    if (const Tutorial* tutorial = Tutorial::Current()) tutorial->Describe(out["tutorial"]);
     if (CEventMng) CEventMng->Describe(out);
     if (CPopupMng) {
         CPopupMng->Describe(out);

@@ -683,12 +683,21 @@ void PageProduct::TouchUp(Vec2 p) {
 
 void PageProduct::Update(float) {
     Input& input = Engine::Get().input();
+    // The shelves are part of the user interface: with its events off (the tutorial between two
+    // of its messages) they take no touches, and a product held up goes back to its slot.
+    if (!input.uiEnabled()) {
+        if (CSelectedProduct) CSelectedProduct->SetUndo([this] { PopReplacement(); });
+        CSelectedProduct = nullptr;
+        isTouch = false;
+    }
     if (!CPopupMng || !CPopupMng->ActiveSelf()) {
-        switch (input.phase()) {
-            case Input::Phase::Began: TouchDown(input.position()); break;
-            case Input::Phase::Moved: TouchMove(input.position()); break;
-            case Input::Phase::Ended: TouchUp(input.position()); break;
-            default: break;
+        if (input.uiEnabled()) {
+            switch (input.phase()) {
+                case Input::Phase::Began: TouchDown(input.position()); break;
+                case Input::Phase::Moved: TouchMove(input.position()); break;
+                case Input::Phase::Ended: TouchUp(input.position()); break;
+                default: break;
+            }
         }
         if (CBaseMenu && CBaseMenu->IsKioskUpgrade) CBaseMenu->KioskViewUpgrade();
     }
