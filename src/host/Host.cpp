@@ -31,6 +31,10 @@
 #include "platform/scene/Scene.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextLocalization.h"
+#include "platform/MainThread.h"
+#include "platform/net/HttpClient.h"
+#include "services/DeploymentSettings.h"
+#include "services/FacebookManager.h"
 
 namespace qv {
 
@@ -109,6 +113,8 @@ bool Host::StartUp() {
         fakeClock_ = std::make_shared<FakeClock>(SystemClock().NowTicks());
     }
     if (fakeClock_) Clock::Set(fakeClock_);
+    if (!options_.deployment.empty()) DeploymentSettings::SetFile(options_.deployment);
+    FacebookManager::SetHeadlessLoginUser(options_.loginAs);
     if (options_.language == "ko") TextLocalization::SetDeviceLanguageOverride(1);
     if (options_.language == "en") TextLocalization::SetDeviceLanguageOverride(0);
 
@@ -234,6 +240,9 @@ void Host::Shutdown() {
     if (!started_) return;
     started_ = false;
     if (GameMain* game = GameMain::Current()) game->OnFocus(false);
+    // No answer of the network may arrive into a game that is closing.
+    HttpClient::Shutdown();
+    MainThread::DropPending();
     SaveStore::Main().Close();
     AudioDevice::Instance().Close();
     Engine::Get().Shutdown();
