@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fonts-nanum
   xvfb xauth xdotool sqlite3
+  libcpp-httplib-dev libpqxx-dev libsimdjson-dev postgresql-15 openssl
 )
 
 missing=()

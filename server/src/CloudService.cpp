@@ -1,0 +1,376 @@
+// The cloud service's routes. Every answer that reports a write goes out after PostgreSQL committed it.
+#include "CloudService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <type_traits>
+#include <chrono>
+
+#include "CloudBundle.h"
+#include "Migrations.h"
+#include "SaveStore.h"
+#include "ServiceLog.h"
+
+namespace qv::cloud {
+
+namespace {
+
+using Json = nlohmann::json;
+using httplib::Request;
+using httplib::Response;
+
+// Answers are sent as they are stored. The HTTP library gzips a plain "application/json" answer for any client that
+// accepts gzip, which costs milliseconds of CPU on every 100 KB download: the charset parameter keeps it from that.
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+// A node is named by the provider's user id.
+constexpr const char* kNode = R"(/users/([A-Za-z0-9_-]{1,128}))";
+
+void Answer(Response& res, int status, const Json& body) {
+    res.status = status;
+    res.set_content(body.dump(), kJson);
+}
+
+void Refuse(Response& res, int status, const std::string& why) { Answer(res, status, Json{{"error", why}}); }
+
+std::string ETag(long long version) {
+    std::string tag(1, '"');
+    tag += std::to_string(version);
+    tag += '"';
+    return tag;
+}
+
+std::string BearerToken(const Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    const std::string scheme = "Bearer ";
+    if (header.size() <= scheme.size() || !std::equal(scheme.begin(), scheme.end(), header.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+        return {};
+    return header.substr(scheme.size());
+}
+
+/// Whether an If-Match list names the current version. "*" matches any existing copy; a weak or foreign tag
+/// never matches, so the write is refused rather than guessed.
+bool IfMatchHolds(const std::string& header, long long head) {
+    size_t at = 0;
+    while (at < header.size()) {
+        size_t comma = header.find(',', at);
+        std::string tag = header.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        tag.erase(0, tag.find_first_not_of(" \t"));
+        tag.erase(tag.find_last_not_of(" \t") + 1);
+        if (tag == "*") return head > 0;
+        if (tag == ETag(head)) return true;
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return false;
+}
+
+/// Connection faults and a server shutting down or out of room: the request may succeed once it is back.
+bool DatabaseIsAway(const pqxx::sql_error& e) {
+    const std::string state = e.sqlstate();
+    return state.rfind("08", 0) == 0 || state.rfind("57", 0) == 0 || state.rfind("53", 0) == 0 || state.empty();
+}
+
+/// The text of the refusals the HTTP library makes by itself.
+std::string LibraryRefusal(int status) {
+    switch (status) {
+    case 404: return "no such address";
+    case 405: return "that method is not served here";
+    case 413: return "the body is larger than 1 MiB";
+    case 414: return "the address is too long";
+    default: return "the request cannot be read";
+    }
+}
+
+void PrepareAll(pqxx::connection& conn) {
+    AccountStore::Prepare(conn);
+    SaveStore::Prepare(conn);
+    conn.prepare("health", "SELECT 1");
+}
+
+}  // namespace
+
+CloudService::CloudService(ServiceSettings settings)
+    : settings_(std::move(settings)),
+      primary_(settings_.primaryDatabase, static_cast<size_t>(settings_.databaseConnections), PrepareAll),
+      profiles_(settings_.loginProfileUrl, settings_.loginCaFile),
+      addresses_(settings_.requestsPerAddressPerMinute),
+      server_(settings_.certificateFile, settings_.privateKeyFile, settings_.threads) {
+    if (!settings_.replicaDatabase.empty())
+        replica_ = std::make_unique<ConnectionPool>(settings_.replicaDatabase,
+                                                    static_cast<size_t>(settings_.databaseConnections), PrepareAll);
+    Route();
+}
+
+int CloudService::Bind() {
+    if (!server_.is_valid()) {
+        ServiceLog::Error("the TLS certificate or key cannot be loaded");
+        return -1;
+    }
+    return server_.Bind(settings_.host, settings_.port);
+}
+
+bool CloudService::Run() { return server_.listen_after_bind(); }
+
+void CloudService::Stop() { server_.stop(); }
+
+void CloudService::Route() {
+    server_.set_payload_max_length(kMaxBodyBytes);
+    server_.set_pre_routing_handler([this](const Request& req, Response& res) { return BeforeRouting(req, res); });
+    server_.set_error_handler([](const Request&, Response& res) {
+        if (res.body.empty()) Refuse(res, res.status, LibraryRefusal(res.status));
+    });
+    server_.set_exception_handler([](const Request& req, Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        ServiceLog::Error(req.method + " " + req.path + " failed: " + what);
+        Refuse(res, 500, "the service failed; nothing was changed by this request");
+    });
+    if (settings_.accessLog) {
+        server_.set_logger([this](const Request& req, const Response& res) {
+            // The path names only the node; headers (and the token among them) and bodies are never written.
+            ServiceLog::Info(ClientAddress(req) + " " + req.method + " " + req.path + " " + std::to_string(res.status));
+        });
+    }
+
+    server_.Post("/v1/signin", [this](const Request& req, Response& res) { SignIn(req, res); });
+    server_.Get(std::string(kNode) + R"(\.json)", [this](const Request& req, Response& res) { ReadNode(req, res); });
+    server_.Put(std::string(kNode) + R"(\.json)", [this](const Request& req, Response& res) { WriteNode(req, res); });
+    server_.Get(std::string(kNode) + R"(/history\.json)",
+                [this](const Request& req, Response& res) { ListCopies(req, res); });
+    server_.Get(std::string(kNode) + R"(/history/([0-9]{1,18})\.json)",
+                [this](const Request& req, Response& res) { ReadCopy(req, res); });
+    server_.Get("/health", [this](const Request& req, Response& res) { Health(req, res); });
+    server_.Options(".*", [](const Request&, Response& res) {
+        if (res.status == -1 || res.status == 200) res.status = 204;
+    });
+}
+
+std::string CloudService::ClientAddress(const Request& req) const {
+    const auto& proxies = settings_.trustedProxies;
+    if (std::find(proxies.begin(), proxies.end(), req.remote_addr) != proxies.end()) {
+        // The balancer appends the address it saw; earlier entries are whatever the client claimed.
+        std::string forwarded = req.get_header_value("X-Forwarded-For");
+        size_t comma = forwarded.rfind(',');
+        std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+        last.erase(0, last.find_first_not_of(' '));
+        if (!last.empty()) return last;
+    }
+    return req.remote_addr;
+}
+
+httplib::Server::HandlerResponse CloudService::BeforeRouting(const Request& req, Response& res) {
+    if (!settings_.webOrigin.empty()) {
+        res.set_header("Vary", "Origin");
+        if (req.get_header_value("Origin") == settings_.webOrigin) {
+            res.set_header("Access-Control-Allow-Origin", settings_.webOrigin);
+            res.set_header("Access-Control-Expose-Headers", "ETag");
+            if (req.method == "OPTIONS") {
+                res.set_header("Access-Control-Allow-Methods", "GET, PUT, POST");
+                res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, If-Match");
+                res.set_header("Access-Control-Max-Age", "600");
+            }
+        }
+    }
+    if (req.path != "/health" && !addresses_.Admit(ClientAddress(req))) {
+        res.set_header("Retry-After", std::to_string(AddressRateLimiter::SecondsLeftInMinute()));
+        Refuse(res, 429, "too many requests from this address; try again in a minute");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+template <class Transaction, class Work>
+void CloudService::AsOwner(const Request& req, Response& res, Work work) {
+    const std::string token = BearerToken(req);
+    if (token.empty()) {
+        res.set_header("WWW-Authenticate", "Bearer");
+        Refuse(res, 401, "sign in first: the request has no bearer token");
+        return;
+    }
+    try {
+        auto lease = primary_.Acquire();
+        try {
+            Transaction tx(*lease);
+            constexpr bool kWrite = std::is_same_v<Transaction, pqxx::work>;
+            auto caller = AccountStore::Authorize(tx, token, kWrite);
+            if (!caller) {
+                tx.commit();
+                res.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+                Refuse(res, 401, "the token is unknown or has expired; sign in again");
+                return;
+            }
+            if (caller->requestsThisMinute > settings_.requestsPerAccountPerMinute) {
+                tx.commit();
+                res.set_header("Retry-After", std::to_string(AddressRateLimiter::SecondsLeftInMinute()));
+                Refuse(res, 429, "too many requests for this account; try again in a minute");
+                return;
+            }
+            if (caller->subject != req.matches[1].str()) {
+                tx.commit();
+                Refuse(res, 403, "this token reads and writes only its own account's node");
+                return;
+            }
+            work(tx, *caller);
+        } catch (const pqxx::broken_connection&) {
+            lease.Discard();
+            throw DatabaseUnavailable("the database connection broke");
+        } catch (const pqxx::in_doubt_error&) {
+            lease.Discard();
+            Refuse(res, 503, "the database went away while committing; read the node to see whether the write is there");
+            return;
+        } catch (const pqxx::sql_error& e) {
+            if (!DatabaseIsAway(e)) throw;
+            lease.Discard();
+            throw DatabaseUnavailable(e.what());
+        }
+    } catch (const DatabaseUnavailable& e) {
+        ServiceLog::Warn(req.method + " " + req.path + ": " + e.what());
+        res.set_header("Retry-After", "1");
+        Refuse(res, 503, "the database is unavailable; nothing was changed, try again shortly");
+    }
+}
+
+template <class Read>
+auto CloudService::ReadFor(pqxx::transaction_base& tx, Read read) {
+    if (!replica_) {
+        auto out = read(tx);
+        tx.commit();
+        return out;
+    }
+    tx.commit();
+    auto lease = replica_->Acquire();
+    try {
+        pqxx::read_transaction rtx(*lease);
+        return read(rtx);
+    } catch (const pqxx::broken_connection&) {
+        lease.Discard();
+        throw DatabaseUnavailable("the replica connection broke");
+    }
+}
+
+void CloudService::SignIn(const Request& req, Response& res) {
+    Json body = Json::parse(req.body, nullptr, false);
+    auto token = body.is_object() ? body.find("accessToken") : body.end();
+    if (!body.is_object() || token == body.end() || !token->is_string() || token->get<std::string>().empty()) {
+        Refuse(res, 400, "the body must be {\"accessToken\": \"<the login provider's access token>\"}");
+        return;
+    }
+    ProfileClient::Profile profile = profiles_.Lookup(token->get<std::string>());
+    if (profile.outcome == ProfileClient::Outcome::Refused) {
+        Refuse(res, 401, "the login provider does not know this access token");
+        return;
+    }
+    if (profile.outcome == ProfileClient::Outcome::Unreachable) {
+        ServiceLog::Warn("sign-in: " + profile.problem);
+        Refuse(res, 502, "the login provider cannot be asked now; try again shortly");
+        return;
+    }
+    try {
+        auto lease = primary_.Acquire();
+        try {
+            pqxx::work tx(*lease);
+            auto signedIn = AccountStore::SignIn(tx, settings_.loginProvider, profile.id, profile.firstName,
+                                                 settings_.tokenLifetimeSeconds);
+            tx.commit();
+            Answer(res, 200,
+                   Json{{"token", signedIn.token},
+                        {"accountId", signedIn.publicId},
+                        {"userId", profile.id},
+                        {"expiresIn", settings_.tokenLifetimeSeconds}});
+        } catch (const pqxx::broken_connection&) {
+            lease.Discard();
+            throw DatabaseUnavailable("the database connection broke");
+        } catch (const pqxx::sql_error& e) {
+            if (!DatabaseIsAway(e)) throw;
+            lease.Discard();
+            throw DatabaseUnavailable(e.what());
+        }
+    } catch (const DatabaseUnavailable& e) {
+        ServiceLog::Warn(std::string("sign-in: ") + e.what());
+        res.set_header("Retry-After", "1");
+        Refuse(res, 503, "the database is unavailable; try again shortly");
+    }
+}
+
+void CloudService::ReadNode(const Request& req, Response& res) {
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
+        auto copy = ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Newest(t, caller.accountId); });
+        res.status = 200;
+        res.set_header("ETag", ETag(copy ? copy->version : 0));
+        res.set_content(copy ? std::move(copy->body) : std::string("null"), kJson);
+    });
+}
+
+void CloudService::WriteNode(const Request& req, Response& res) {
+    // Checked before a database connection is taken: a broken body costs the database nothing.
+    std::string problem = CloudBundle::Check(req.body);
+    AsOwner<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+        if (!problem.empty()) {
+            tx.commit();
+            Refuse(res, 400, "the body is not a cloud save bundle: " + problem);
+            return;
+        }
+        long long head = caller.headVersion;
+        if (req.has_header("If-Match") && !IfMatchHolds(req.get_header_value("If-Match"), head)) {
+            tx.commit();
+            res.set_header("ETag", ETag(head));
+            Refuse(res, 412, "the node has changed since that version; read it before writing");
+            return;
+        }
+        SaveStore::Write(tx, caller.accountId, head + 1, req.body);
+        tx.commit();
+        res.set_header("ETag", ETag(head + 1));
+        Answer(res, 200, Json{{"version", head + 1}, {"size", req.body.size()}});
+    });
+}
+
+void CloudService::ListCopies(const Request& req, Response& res) {
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
+        auto copies = ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::History(t, caller.accountId); });
+        Json list = Json::array();
+        for (const auto& c : copies) list.push_back(Json{{"version", c.version}, {"savedAt", c.savedAt}, {"size", c.size}});
+        Answer(res, 200, list);
+    });
+}
+
+void CloudService::ReadCopy(const Request& req, Response& res) {
+    long long version = std::stoll(req.matches[2].str());
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
+        auto copy =
+            ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Version(t, caller.accountId, version); });
+        if (!copy) {
+            Refuse(res, 404, "no kept copy has that version");
+            return;
+        }
+        res.status = 200;
+        res.set_header("ETag", ETag(copy->version));
+        res.set_content(std::move(copy->body), kJson);
+    });
+}
+
+void CloudService::Health(const Request&, Response& res) {
+    try {
+        auto lease = primary_.Acquire(std::chrono::milliseconds(500));
+        try {
+            pqxx::nontransaction tx(*lease);
+            tx.exec_prepared("health");
+            Answer(res, 200, Json{{"status", "ok"}, {"schema", Migrations::Latest()}});
+        } catch (const pqxx::failure&) {
+            lease.Discard();
+            throw DatabaseUnavailable("health check failed");
+        }
+    } catch (const DatabaseUnavailable&) {
+        Refuse(res, 503, "the database is unavailable");
+    }
+}
+
+}  // namespace qv::cloud

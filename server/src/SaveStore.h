@@ -1,0 +1,39 @@
+// The cloud copies of each account: the newest ten bundles, each with its version, date and size.
+#pragma once
+#include <pqxx/pqxx>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv::cloud {
+
+class SaveStore {
+public:
+    /// Copies kept per account, the current one included; an upload past that drops the oldest.
+    static constexpr int kKeptCopies = 10;
+
+    struct Copy {
+        long long version = 0;
+        std::string body;
+    };
+
+    struct CopyInfo {
+        long long version = 0;
+        std::string savedAt;  ///< UTC, "YYYY-MM-DDTHH:MM:SSZ"
+        long long size = 0;   ///< bytes of the bundle
+    };
+
+    static void Prepare(pqxx::connection& conn);
+
+    /// Stores `body` as copy `version` (the locked head + 1, see AccountStore::Authorize), moves the head there and
+    /// drops copies past the kept ten.
+    static void Write(pqxx::work& tx, long long accountId, long long version, const std::string& body);
+
+    static std::optional<Copy> Newest(pqxx::transaction_base& tx, long long accountId);
+    static std::optional<Copy> Version(pqxx::transaction_base& tx, long long accountId, long long version);
+    /// The kept copies, newest first.
+    static std::vector<CopyInfo> History(pqxx::transaction_base& tx, long long accountId);
+};
+
+}  // namespace qv::cloud
