@@ -121,6 +121,7 @@ bool Host::StartUp() {
         std::fprintf(stderr, "%s\n", opened.message.c_str());
         return false;
     }
+    SaveStore::Main().BackUpIfDue(Clock::Get().NowTicks());
 
     bool needPixels = !options_.screenshot.empty() || !options_.script.empty();
     EngineConfig config;
