@@ -9,30 +9,54 @@ ROOT="$(mktemp -d)"
 trap 'rm -rf "$ROOT"' EXIT
 fail() { echo "save_export_import: $*"; [ -f "$ROOT/err" ] && cat "$ROOT/err"; exit 1; }
 
-# A market with a kiosk open, a merged product and one on sale.
-cat > "$ROOT/play.txt" <<'EOF'
-wait 1
-tap Popup/Canvas/PopupDailyReward/GetReward/Panel/BtnGet
-wait 2
-tap Popup/Canvas/PopupDailyReward/Window/Close
-wait 1
-tap Main/Canvas/Map/Arrows/Next
-wait 2
-tap Main/Canvas/MenuArea/Kiosk1/NotYet/BtnOpen
-wait 3
-tap Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/Quick
-wait 1
-tap Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/Quick
-wait 6
-drag Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/Items/Product#3 Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/Sale/0
-wait 1
-drag Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/Items/Product Main/Canvas/MenuArea/Kiosk1/Pages/PageProduct/Items/Product#2
-wait 20
-quit
-EOF
+# A market with a kiosk open, a merged product and one on sale, played through the dump's own paths
+# (a new save's tutorial skipped as a player skips it, where there is one).
 A="$ROOT/a" B="$ROOT/b"
-"$GAME" --headless --data-dir "$A" --script "$ROOT/play.txt" --seed 5 --clock 2026-12-24T09:00:00 2>/dev/null ||
-  fail "the played market failed"
+python3 - "$GAME" "$A" "$ROOT/dump.json" <<'PY' || fail "the played market failed"
+import json, subprocess, sys
+game, data, dump_path = sys.argv[1:4]
+p = subprocess.Popen([game, "--headless", "--data-dir", data, "--script", "-", "--seed", "5",
+                      "--clock", "2026-12-24T09:00:00"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                     stderr=subprocess.DEVNULL, text=True)
+def send(line):
+    p.stdin.write(line + "\n")
+    p.stdin.flush()
+    answer = p.stdout.readline().strip()
+    assert answer == "ok", (line, answer)
+def dump():
+    send("dump " + dump_path)
+    return json.load(open(dump_path))
+send("wait 0.2")
+d = dump()
+if isinstance(d.get("tutorial"), dict):
+    send("tap " + d["tutorial"]["controls"]["skip"])
+    send("wait 2")
+    d = dump()
+for _ in range(4):
+    if not d["popups"]:
+        break
+    buttons = d["popups"][-1]["buttons"]
+    send("tap " + buttons.get("BtnGet", buttons.get("Close", next(iter(buttons.values())))))
+    send("wait 1.5")
+    d = dump()
+send("tap " + d["controls"]["next"])
+send("wait 2")
+send("tap " + dump()["kiosks"][0]["controls"]["open"])
+send("wait 3")
+for _ in range(3):
+    send("tap " + dump()["kiosks"][0]["controls"]["quick"])
+    send("wait 1")
+send("wait 5")
+kiosk = dump()["kiosks"][0]
+items = [slot["product"]["path"] for slot in kiosk["inven"] if slot["product"]]
+assert len(items) >= 3, kiosk["inven"]
+send("drag %s %s" % (items[2], kiosk["sale"][0]["path"]))
+send("wait 1")
+send("drag %s %s" % (items[0], kiosk["inven"][1]["path"]))
+send("wait 20")
+p.stdin.close()
+assert p.wait() == 0
+PY
 "$GAME" --headless --data-dir "$B" --seconds 5 --seed 6 --clock 2026-12-25T08:00:00 2>/dev/null || fail "B's first start failed"
 
 "$GAME" --data-dir "$A" --export "$ROOT/market.json" --clock 2026-12-24T21:05:00 >/dev/null 2>"$ROOT/err" ||
