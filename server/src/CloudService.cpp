@@ -254,6 +254,10 @@ auto CloudService::ReadFor(pqxx::transaction_base& tx, Read read) {
     } catch (const pqxx::broken_connection&) {
         lease.Discard();
         throw DatabaseUnavailable("the replica connection broke");
+    } catch (const pqxx::sql_error& e) {
+        if (!DatabaseIsAway(e)) throw;
+        lease.Discard();
+        throw DatabaseUnavailable(std::string("the replica: ") + e.what());
     }
 }
 

@@ -29,7 +29,8 @@ ConnectionPool::Lease ConnectionPool::Acquire(std::chrono::milliseconds wait) {
             if (prepare_) prepare_(*fresh);
             conn = std::move(fresh);
             openedAfter_[slot] = breaks;
-        } catch (const pqxx::broken_connection& e) {
+        } catch (const pqxx::failure& e) {
+            // Refused, starting up, shutting down, out of connection slots: all mean "not now".
             throw DatabaseUnavailable(std::string("the database cannot be reached: ") + e.what());
         }
     }
