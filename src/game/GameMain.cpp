@@ -23,7 +23,9 @@
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Button.h"
 #include "platform/scene/Canvas.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Template.h"
@@ -38,6 +40,7 @@
 #include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
 #include "services/CloudSaveData.h"
+#include "services/FacebookManager.h"
 
 namespace qv {
 
@@ -103,6 +106,11 @@ void GameMain::Start() {
     restart_ = CUserInfo->Init(txtGold, txtGem);
     CPopupMng = PopupManager::AttachTo(scene.Find(kCanvasPaths[2]));
     if (CPopupMng) CPopupMng->Create(this);
+    // The options button of the top bar opens what the back key opens.
+    if (Node* option = scene.Find(kOptionButton); option && option->button())
+        option->button()->onClick = [this] {
+            if (CPopupMng) CPopupMng->OpenOption();
+        };
     if ((CEventMng = EventMng::AttachTo(scene.Root("Main")))) CEventMng->Create(this);
 
     // The kiosk menus in id order; the buildings of open kiosks stand, the others wait on their lots.
@@ -426,6 +434,7 @@ void GameMain::Describe(Json& out) const {
     out["time"] = engine.realtime();
     out["clock"] = Clock::Format(Clock::Get().NowTicks());
     if (CUserInfo) CUserInfo->Describe(out);
+    if (const FacebookManager* login = FacebookManager::Instance()) login->Describe(out["account"]);
     // While the tutorial runs its layer stands in for the stored flag (true all that time).
     if (const Tutorial* tutorial = Tutorial::Current()) tutorial->Describe(out["tutorial"]);
     if (CEventMng) CEventMng->Describe(out);
@@ -441,6 +450,7 @@ void GameMain::Describe(Json& out) const {
         out["page"] = nullptr;
         out["pages"] = 0;
     }
+    AddControl(controls, "options", Engine::Get().scene().Find(kOptionButton));
     if (CInfoCenter) CInfoCenter->Describe(controls);
     FlyBox::DescribeAll(controls, tfFreeGift);
     if (CStorageYardMng) CStorageYardMng->Describe(out, controls);

@@ -36,6 +36,8 @@ public:
     static constexpr std::int32_t kKioskCount = static_cast<std::int32_t>(KiosksType::IceCream);
     /// The scene roots and their templates, in draw order.
     static constexpr const char* kCanvasPaths[3] = {"Main/Canvas", "UI/Canvas", "Popup/Canvas"};
+    /// The options button of the top bar.
+    static constexpr const char* kOptionButton = "UI/Canvas/Panel/TopUI/Option";
 
     MapScroll* CMapScroll = nullptr;
     HeroMng* CHeroMng = nullptr;

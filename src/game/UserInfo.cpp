@@ -19,6 +19,7 @@
 #include "popups/PopupManager.h"
 #include "presentation/TextLocalization.h"
 #include "services/AdsManager.h"
+#include "services/FacebookManager.h"
 
 namespace qv {
 
@@ -47,6 +48,8 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     if (isLoading) {
         isLoading = false;
         restart = true;
+        // The records have been replaced (or the language changed): this market saves again.
+        store().HoldWrites(false);
     }
     txtGold = _txtGold;
     txtGem = _txtGem;
@@ -123,6 +126,11 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     ShowGold();
     ShowGem();
     return restart;
+}
+
+void UserInfo::BeginReload() {
+    isLoading = true;
+    store().HoldWrites(true);
 }
 
 void UserInfo::Save() {
@@ -438,7 +446,10 @@ void UserInfo::AreaMove() {
         return;
     }
     CSaveData.nCurrAreaIdx += 1;
-    if (CSaveData.nReachAreaIdx < CSaveData.nCurrAreaIdx) CSaveData.nReachAreaIdx = CSaveData.nCurrAreaIdx;
+    if (CSaveData.nReachAreaIdx < CSaveData.nCurrAreaIdx) {
+        CSaveData.nReachAreaIdx = CSaveData.nCurrAreaIdx;
+        if (FacebookManager* login = FacebookManager::Instance()) login->LogAreaLevelEvent(CSaveData.nReachAreaIdx);
+    }
     CSaveData.ulGrossProfit = 0;
     const auto rate = static_cast<std::uint64_t>(static_cast<std::int64_t>(aCAreaDatas[next].PRICE_RATE));
     CSaveData.ulGold = BigInt(rate * 10000u);

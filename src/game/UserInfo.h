@@ -153,6 +153,10 @@ public:
     bool Init(Text* _txtGold, Text* _txtGem);
     /// The wallet and progress members of the automation dump (`gold` … `fame`).
     void Describe(Json& out) const;
+    /// The stored records are about to be replaced from outside (a cloud restore) or the market reloads (a
+    /// language change): `isLoading` is set and, until the next Init, the running market writes nothing at all,
+    /// so that neither its player record nor its shelves, kiosks or anything else can overwrite the new records.
+    void BeginReload();
     void Save();
     void TrophyDataSave();
     /// The tutorial's end: the record, then today's daily reward and its popup.

@@ -615,6 +615,7 @@ void SaveStore::Forget() {
 }
 
 void SaveStore::Close() {
+    held_ = false;
     if (db_) {
         EndFrame();
         if (!pending_.empty())
@@ -710,7 +711,7 @@ std::string SaveStore::GetString(std::string_view key, std::string_view fallback
 }
 
 void SaveStore::SetString(std::string_view key, std::string_view value) {
-    if (!db_) return;
+    if (!db_ || Held(key)) return;
     auto [it, added] = pending_.try_emplace(std::string(key));
     if (added) pendingOrder_.push_back(it->first);
     if (it->second) it->second->assign(value);
@@ -732,11 +733,22 @@ int SaveStore::GetInt(std::string_view key, int fallback) {
 void SaveStore::SetInt(std::string_view key, int value) { SetString(key, std::to_string(value)); }
 
 void SaveStore::DeleteKey(std::string_view key) {
-    if (!db_) return;
+    if (!db_ || Held(key)) return;
     auto [it, added] = pending_.try_emplace(std::string(key));
     if (added) pendingOrder_.push_back(it->first);
     it->second.reset();
     needReplay_ = true;
+}
+
+void SaveStore::HoldWrites(bool hold) {
+    held_ = hold;
+    heldDropped_ = 0;
+}
+
+bool SaveStore::Held(std::string_view key) {
+    if (!held_) return false;
+    if (heldDropped_++ == 0) Log::Info("save store: writes are held; '" + std::string(key) + "' and what follows are not saved");
+    return true;
 }
 
 }  // namespace qv

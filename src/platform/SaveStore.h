@@ -61,6 +61,11 @@ public:
     void EndFrame();
     /// Commits now (focus loss, scene changes).
     void Flush() { EndFrame(); }
+    /// While held, every write and deletion is dropped (reads go on): the stored records are being replaced
+    /// and what the running game does until it restarts must not reach them. What was written before is
+    /// still committed as usual.
+    void HoldWrites(bool hold);
+    bool writesHeld() const { return held_; }
     /// Whether writes are waiting for a commit.
     bool dirty() const { return inTransaction_ || !pending_.empty(); }
 
@@ -99,6 +104,8 @@ private:
     bool Replay();
     void ReportFailure(const std::string& what);
     void Forget();
+    /// True (and logged once per hold) when writes are held.
+    bool Held(std::string_view key);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path dir_;  ///< the folder of an opened file; empty in memory
@@ -114,7 +121,9 @@ private:
     bool needReplay_ = false;  // some pending writes are not in the store's transaction yet
     bool failing_ = false;     // a failure has been logged; quiet until saving works again
     int lockWaitMs_ = 3000;
-    int sessionLock_ = -1;  // descriptor of save.db.lock, held while the store is open
+    int sessionLock_ = -1;
+    bool held_ = false;
+    long heldDropped_ = 0;  // descriptor of save.db.lock, held while the store is open
 };
 
 /// `$XDG_DATA_HOME/quorvandell`, else `~/.local/share/quorvandell`.

@@ -62,6 +62,7 @@ void PopupBase::Describe(Json& popup) const {
     popup["path"] = node()->Path();
     popup["texts"] = ShownTexts(node());
     popup["buttons"] = ShownButtons(node());
+    popup["buttonTexts"] = ShownButtonTexts(node());
 }
 
 void PopupBase::PlayButton() {

@@ -31,7 +31,8 @@ public:
     /// The close button ("Window/Close"): the button sound, then the manager closes this popup.
     virtual void CloseOnClick();
     /// The popup's entry in the automation dump: `name`, `path`, `texts` (its visible labels in
-    /// tree order) and `buttons` (node name → path). A popup with more to show adds members after these.
+    /// tree order), `buttons` (node name → path) and `buttonTexts` (node name → the texts on the button). A
+    /// popup with more to show adds members after these.
     virtual void Describe(Json& popup) const;
 
     ~PopupBase() override;

@@ -58,7 +58,9 @@ void PopupMsgBox::YesOnClick() {
     if (isClose) return;
     // The callback may open a popup of its own: it runs after this box has left the stack.
     HandlerOk ok = handlerOk;
+    confirming_ = true;
     if (CPopupMng) CPopupMng->ClosePopup(this);
+    confirming_ = false;
     if (ok) ok();
 }
 
@@ -69,7 +71,13 @@ void PopupMsgBox::NoOnClick() {
 
 bool PopupMsgBox::ClosePopup() {
     if (eMsgBoxType == MsgBoxType::Modal) return false;
-    return PopupBase::ClosePopup();
+    if (!PopupBase::ClosePopup()) return false;
+    // Closed by the back key rather than by OK: the box that must not be skipped confirms all the same.
+    if (confirmOnBack && !confirming_ && handlerOk) {
+        HandlerOk ok = handlerOk;
+        ok();
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -24,6 +24,9 @@ public:
     Node* objYesNoBtn = nullptr;     ///< "Window/YesNoBtn", with the buttons "Yes" and "No"
     MsgBoxType eMsgBoxType = MsgBoxType::None;
     HandlerOk handlerOk;
+    /// The back key confirms the box as its OK button does: for a message whose OK must not be skipped
+    /// (the restart after a cloud restore).
+    bool confirmOnBack = false;
 
     void Create(PopupManager* popupManager) override;
     void SetMsg(const std::string& strMsg, MsgBoxType _eMsgBoxType, HandlerOk _handlerOk = {});
@@ -35,6 +38,7 @@ public:
 
 private:
     Routine ModalRoutine();
+    bool confirming_ = false;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/net/HttpClient.h"
 #include "services/DeploymentSettings.h"
+#include "services/OAuthLogin.h"
 
 namespace qv {
 
@@ -41,11 +42,15 @@ void FacebookManager::CoverGame(bool covered) {
     covering_ = covered;
 }
 
+FacebookManager::FacebookManager() : login_(std::make_unique<OAuthLogin>()) {}
+
+bool FacebookManager::busy() const { return login_->active() || profilePending_; }
+
 void FacebookManager::LogIn() {
-    if (IsLoggedIn || login_.active()) return;
+    if (IsLoggedIn || login_->active()) return;
     CoverGame(true);
     std::weak_ptr<int> alive = alive_;
-    login_.Start(DeploymentSettings::Get().cloud, g_headlessUser, [this, alive](OAuthLogin::Result result) {
+    login_->Start(DeploymentSettings::Get().cloud, g_headlessUser, [this, alive](OAuthLogin::Result result) {
         if (!alive.lock()) return;
         CoverGame(false);
         if (!result.ok) {

@@ -7,9 +7,10 @@
 
 #include "platform/Json.h"
 #include "platform/Singleton.h"
-#include "services/OAuthLogin.h"
 
 namespace qv {
+
+class OAuthLogin;
 
 class FacebookManager : public Singleton<FacebookManager> {
 public:
@@ -39,7 +40,7 @@ public:
     /// The login's access token, for the cloud sign-in; empty when not logged in.
     const std::string& AccessToken() const { return accessToken; }
     /// A login or profile request is under way.
-    bool busy() const { return login_.active() || profilePending_; }
+    bool busy() const;
     /// `account` of the automation dump: `loggedIn`, `profileName` and `busy`; never a token.
     void Describe(Json& account) const;
 
@@ -47,6 +48,7 @@ public:
     static void SetHeadlessLoginUser(std::string userId);
     static const std::string& HeadlessLoginUser();
 
+    FacebookManager();
     /// A login under way ends with the manager; the game's time runs again.
     ~FacebookManager();
 
@@ -60,7 +62,7 @@ private:
     bool profilePending_ = false;
     bool covering_ = false;
     float timeScaleBefore_ = 1;
-    OAuthLogin login_;
+    std::unique_ptr<OAuthLogin> login_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -310,6 +310,10 @@ KEYS = {
     "Restart_App": ("The game will restart now.", "이제 게임을 다시 시작할게요."),
     "No_Server_Data": ("No cloud save found.", "클라우드 저장이 없어요."),
     "Firebase_Error": ("Couldn't reach the cloud. Please try again later.", "클라우드에 연결하지 못했어요. 잠시 후 다시 시도해 주세요."),
+    "Cloud_Newer_Elsewhere": ("Another device saved to the cloud after this copy was read.\nRead the newer copy first?",
+                              "이 저장을 읽은 뒤에 다른 기기가 클라우드에 저장했어요.\n새 저장을 먼저 읽어 올까요?"),
+    "Cloud_Restore_Behind": ("The cloud copy has been played for less time than this device.\nReplace this device's progress with it anyway?",
+                             "클라우드 저장은 이 기기보다 플레이 시간이 짧아요.\n그래도 이 기기의 진행 상황을 바꿀까요?"),
     # employees ("Employee" is followed directly by the employee's number)
     "Employee": ("Employee ", "직원 "),
     "Owner": ("Owner", "사장님"),
@@ -437,6 +441,11 @@ UI = {
     "UI_Local": ("This device", "이 기기"),
     "UI_Server": ("Cloud", "클라우드"),
     "UI_Version": ("Version", "버전"),
+    "UI_Land": ("Land", "영지"),
+    "UI_Reach": ("Furthest", "최고 영지"),
+    "UI_Played": ("Played", "플레이"),
+    "UI_Played_Value": ("{0}h {1}m", "{0}시간 {1}분"),
+    "UI_Cloud_Unreadable": ("This copy cannot be read.", "이 저장은 읽을 수 없어요."),
     # employees and costumes
     "UI_Employees": ("Staff", "직원"),
     "UI_Employee_Locked": ("Hired when the kiosk grows.", "가게가 커지면 고용돼요."),

@@ -27,6 +27,18 @@ void CollectButtons(const Node* node, Json& out) {
     for (const auto& child : node->children()) CollectButtons(child.get(), out);
 }
 
+void CollectButtonTexts(const Node* node, Json& out) {
+    if (!IsShown(node)) return;
+    if (const Button* b = node->button(); b && b->enabled()) {
+        std::string key = node->name;
+        for (int n = 2; out.contains(key); ++n) key = node->name + "#" + std::to_string(n);
+        std::string joined;
+        for (const auto& t : ShownTexts(node)) joined += (joined.empty() ? "" : " ") + t.get<std::string>();
+        out[key] = joined;
+    }
+    for (const auto& child : node->children()) CollectButtonTexts(child.get(), out);
+}
+
 }  // namespace
 
 bool IsShown(const Node* node) { return node && !node->destroyed() && node->activeInHierarchy(); }
@@ -52,6 +64,12 @@ Json ShownTexts(const Node* root) {
 Json ShownButtons(const Node* root) {
     Json out = Json::object();
     CollectButtons(root, out);
+    return out;
+}
+
+Json ShownButtonTexts(const Node* root) {
+    Json out = Json::object();
+    CollectButtonTexts(root, out);
     return out;
 }
 

@@ -22,5 +22,8 @@ Json ShownTexts(const Node* root);
 /// Every shown, enabled Button under `root` (itself included) as node name → path, in tree order.
 /// A name already taken gets "#2", "#3", … in order of appearance ("Btn", "Btn#2").
 Json ShownButtons(const Node* root);
+/// The same buttons as ShownButtons, by the same names, each with the shown texts inside it joined by a
+/// space ("" for a button that shows only a picture).
+Json ShownButtonTexts(const Node* root);
 
 }  // namespace qv

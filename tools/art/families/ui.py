@@ -303,6 +303,42 @@ def title_bg():
     return d
 
 
+def speaker(d, cx, cy, r, color="#ffffff"):
+    """A loudspeaker with two sound waves: the sound-effects switch."""
+    body = poly([(cx - r * 0.95, cy - r * 0.32), (cx - r * 0.5, cy - r * 0.32), (cx - r * 0.05, cy - r * 0.78),
+                 (cx - r * 0.05, cy + r * 0.78), (cx - r * 0.5, cy + r * 0.32), (cx - r * 0.95, cy + r * 0.32)])
+    out = [d.toon(body, color, sh=r * 0.06, hl=0, ow=DETAIL * 1.4)]
+    for k, rr in enumerate((0.42, 0.78)):
+        arc = "M%s %s a%s %s 0 0 1 0 %s" % (f(cx + r * 0.2 + k * r * 0.12), f(cy - r * rr), f(r * rr), f(r * rr),
+                                            f(2 * r * rr))
+        out.append(curve(arc, INK, r * 0.3))
+        out.append(curve(arc, color, r * 0.16))
+    return group(out)
+
+
+def off_slash(size):
+    """The off mark laid over a switch: a red bar across it."""
+    d = Doc("icon_off", size, size)
+    a = [(size * 0.2, size * 0.8), (size * 0.8, size * 0.2)]
+    d.add(line(a, INK, size * 0.17))
+    d.add(line(a, P["red"], size * 0.1))
+    return d
+
+
+def spinner():
+    """The busy indicator: a ring of dots fading round; the game turns it."""
+    s = 112
+    d = Doc("spinner", s, s)
+    n = 10
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        x, y = s / 2 + s * 0.36 * math.cos(a), s / 2 - s * 0.36 * math.sin(a)
+        r = s * (0.05 + 0.045 * i / (n - 1))
+        d.add(d.toon(ellipse(x, y, r), mix("#ffffff", P["gold"], i / (n - 1)), sh=1, hl=0, ow=DETAIL,
+                     opacity=0.35 + 0.65 * i / (n - 1)))
+    return d
+
+
 def loading_frame():
     w, h = 520, 48
     d = Doc("loading_frame", w, h)
@@ -440,6 +476,11 @@ def build(reg):
     img("btn_arrow_right", round_button("btn_arrow_right", P["orange"], 80,
                                         lambda d, x, y, r: shapes.arrow(d, x, y, r, "#ffffff", 1)))
     img("btn_settings", round_button("btn_settings", P["blue"], 80, lambda d, x, y, r: shapes.gear(d, x, y, r, "#ffffff")))
+    img("btn_music", round_button("btn_music", P["purple"], 96,
+                                  lambda d, x, y, r: shapes.music_note(d, x + r * 0.1, y, r * 1.05, "#ffffff", True)))
+    img("btn_sound", round_button("btn_sound", P["teal"], 96, speaker))
+    img("icon_off", off_slash(96))
+    img("spinner", spinner())
     img("btn_store", round_button("btn_store", P["purple"], 80, lambda d, x, y, r: shapes.gem(d, x, y + 2, r)))
     img("btn_costume", round_button("btn_costume", P["pink"], 80, lambda d, x, y, r: shapes.ticket(d, x, y, r)))
     img("btn_trophy", round_button("btn_trophy", P["gold"], 80, lambda d, x, y, r: shapes.trophy_cup(d, x, y, r)))
