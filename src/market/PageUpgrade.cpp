@@ -64,9 +64,9 @@ void PageUpgrade::Create(BaseMenu* menu) {
         read = LoadRecord(db, GetSaveFile(), CSaveData, [table](SaveData& r, RecordFaults& faults) {
             for (std::size_t k = 0; k < kRows; ++k) {
                 std::int32_t maxValue = k < table->size() ? (*table)[k].MAX_VALUE : 0;
-                std::string i = "[" + std::to_string(k) + "]";
-                faults.Within("nUpgraeValue" + i, r.nUpgraeValue[k], 0, maxValue, 0);
-                faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, 1000, 0);
+                const std::string i = std::to_string(k);
+                faults.Within("nUpgraeValue[" + i + "]", r.nUpgraeValue[k], 0, maxValue, 0);
+                faults.Within("nUpgradeLv[" + i + "]", r.nUpgradeLv[k], 0, 1000, 0);
             }
         }) != RecordStatus::Absent;
     }

@@ -166,7 +166,7 @@ TEST_F(RecordReadTest, FaultyMembersFallBackAloneAndTheTextIsKept) {
         }
         EXPECT_EQ(Stored(c.key), expected) << "the repaired record is written back";
         for (int i = 0; i < 4; ++i) {
-            if (i != k) EXPECT_EQ(store.GetString(kKeys[i]), good[i]) << kKeys[i] << " is not touched";
+            if (i != k) { EXPECT_EQ(store.GetString(kKeys[i]), good[i]) << kKeys[i] << " is not touched"; }
         }
 
         logLines.clear();

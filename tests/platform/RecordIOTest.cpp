@@ -77,7 +77,7 @@ TEST_F(RecordIOTest, NumbersAreReadExactlyOrNotAtAll) {
         EXPECT_EQ(status, c.read ? RecordStatus::Read : RecordStatus::Repaired) << c.member << " " << c.value;
         EXPECT_EQ(ToJson(s)[c.member].dump(), c.expected) << c.member << " " << c.value;
         EXPECT_EQ(lines.size(), c.read ? 0u : 1u) << c.member << " " << c.value;
-        if (std::string(c.member) == "balanceText") EXPECT_EQ(bigint::ToDecimal(s.balance), c.read ? "-5" : "0");
+        if (std::string(c.member) == "balanceText") { EXPECT_EQ(bigint::ToDecimal(s.balance), c.read ? "-5" : "0"); }
         store.DeleteKey("sample.unreadable-1");
     }
 }
