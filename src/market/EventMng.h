@@ -29,6 +29,8 @@ public:
     static constexpr std::int32_t nMaxFreePass = 5;
     /// Size of the regular party the guild invitation brings.
     static constexpr std::int32_t kInvitationParty = 20;
+    /// Kinds of promotion; each runs at most once at a time, so no more entries are ever running.
+    static constexpr std::size_t kPromotionKinds = 3;
 
     struct SaveData {
         struct Promotion {
@@ -46,7 +48,7 @@ public:
 
         template <class V>
         void Reflect(V& v) {
-            v("aCPromotion", aCPromotion);
+            v("aCPromotion", aCPromotion, MaxEntries{kPromotionKinds});
             v("nFreePass", nFreePass, Range<std::int32_t>{0, 1'000'000'000});
             v("lFreePassTime", lFreePassTime);
         }
@@ -59,13 +61,13 @@ public:
     static EventMng* Instance;
     PageEntrance* CPageEntrance = nullptr;
     PagePromotion* CPagePromotion = nullptr;
-    std::array<bool, 3> bPromotion{false, false, false};
+    std::array<bool, kPromotionKinds> bPromotion{false, false, false};
 
     /// Puts the manager on a new child "EventMng" of `parent`.
     static EventMng* AttachTo(Node* parent);
     /// Reads the record (a new one is stored when there is none) and sets the running promotions' flags.
     void Create(GameMain* main);
-    /// Starts a promotion; returns its remaining time in ticks.
+    /// Starts a promotion; returns its remaining time in ticks. A kind already running keeps its end.
     std::int64_t SetPromotion(PromotionType type);
     /// Spends one pass and saves.
     void UseUpFreePass();

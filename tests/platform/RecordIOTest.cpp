@@ -107,3 +107,39 @@ TEST_F(RecordIOTest, TheOwnersCheckSeesWhatFellBackAndAddsItsOwnFaults) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("i64: expected an integer, found \"x\"; i32: 40 is outside 0 to 9"), std::string::npos) << lines[0];
 }
+
+namespace {
+struct Bounded {
+    std::vector<std::int32_t> list{7};
+    std::int32_t after = 1;
+    template <class V>
+    void Reflect(V& v) {
+        v("list", list, MaxEntries{3});
+        v("after", after);
+    }
+};
+}  // namespace
+
+TEST_F(RecordIOTest, AListLongerThanItsLimitKeepsItsNewRecordValue) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> list;
+        bool read;
+    } cases[] = {
+        {R"({"list":[1,2,3],"after":5})", {1, 2, 3}, true},
+        {R"({"list":[],"after":5})", {}, true},
+        {R"({"list":[1,2,3,4],"after":5})", {7}, false},
+    };
+    for (const Case& c : cases) {
+        store.SetString("bounded", c.text);
+        lines.clear();
+        Bounded b;
+        EXPECT_EQ(LoadRecord(store, "bounded", b), c.read ? RecordStatus::Read : RecordStatus::Repaired) << c.text;
+        EXPECT_EQ(b.list, c.list) << c.text;
+        EXPECT_EQ(b.after, 5) << "the other members are read: " << c.text;
+        if (!c.read) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("list: holds 4 entries, at most 3 are possible"), std::string::npos) << lines[0];
+        }
+    }
+}
