@@ -61,6 +61,12 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
         const auto last = static_cast<std::int32_t>(aCAreaDatas.size()) - 1;
         faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
         faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+        // The highest land reached is never below the land the market stands in, or the lands would
+        // show the current one as never reached: a repaired one is the current land.
+        if (!faults.FellBack("nReachAreaIdx") && data.nReachAreaIdx < data.nCurrAreaIdx)
+            faults.Add("nReachAreaIdx: " + std::to_string(data.nReachAreaIdx) + " is below the current land " +
+                       std::to_string(data.nCurrAreaIdx));
+        if (faults.FellBack("nReachAreaIdx")) data.nReachAreaIdx = data.nCurrAreaIdx;
     };
     RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, landCheck);
     if (userStatus == RecordStatus::Absent) {

@@ -109,7 +109,11 @@ TEST_F(RecordReadTest, FaultyMembersFallBackAloneAndTheTextIsKept) {
         {kPlayer, With(player, "/ulFamePoint", 1e20), {"/ulFamePoint"}, "ulFamePoint: 1e+20 is out of range"},
         {kPlayer, With(player, "/nCurrAreaIdx", 1e10), {"/nCurrAreaIdx"}, "nCurrAreaIdx: 10000000000.0 is out of range"},
         {kPlayer, With(player, "/nCurrAreaIdx", 3), {"/nCurrAreaIdx"}, "nCurrAreaIdx: 3 is outside 0 to 2"},
-        {kPlayer, With(player, "/nReachAreaIdx", -1), {"/nReachAreaIdx"}, "nReachAreaIdx: -1 is outside 0 to"},
+        // the highest land reached is repaired to the current land (2), never below it
+        {kPlayer, With(player, "/nReachAreaIdx", -1), {}, "nReachAreaIdx: -1 is outside 0 to"},
+        {kPlayer, With(player, "/nReachAreaIdx", 7), {}, "nReachAreaIdx: 7 is outside 0 to 2"},
+        {kPlayer, With(player, "/nReachAreaIdx", 1), {}, "nReachAreaIdx: 1 is below the current land 2"},
+        {kPlayer, Without(player, "/nReachAreaIdx"), {}, "nReachAreaIdx: missing"},
         {kPlayer, With(player, "/nCostumeTicket", -3), {"/nCostumeTicket"}, "nCostumeTicket: -3 is outside"},
         {kPlayer, With(player, "/isReview", 1), {"/isReview"}, "isReview: expected true or false, found 1"},
         {kPlayer, Without(player, "/isTuto"), {"/isTuto"}, "isTuto: missing"},
