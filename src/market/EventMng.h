@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/scene/Behaviour.h"
 
@@ -31,6 +32,8 @@ public:
     static constexpr std::int32_t kInvitationParty = 20;
     /// Kinds of promotion; each runs at most once at a time, so no more entries are ever running.
     static constexpr std::size_t kPromotionKinds = 3;
+    /// Ticks of the longest promotion, the bargain sale.
+    static constexpr std::int64_t kLongestPromotion = nBargainSaleTime * 60 * Clock::kTicksPerSecond;
 
     struct SaveData {
         struct Promotion {
@@ -39,7 +42,8 @@ public:
             template <class V>
             void Reflect(V& v) {
                 v("eType", eType, Range{PromotionType::Pamphleture, PromotionType::BargainSale});
-                v("lEventTime", lEventTime);
+                // A clock time, or half an hour past the last one for a sale started at its very end.
+                v("lEventTime", lEventTime, Range<std::int64_t>{Clock::kMinTicks, Clock::kMaxTicks + kLongestPromotion});
             }
         };
         std::vector<Promotion> aCPromotion;
@@ -50,7 +54,7 @@ public:
         void Reflect(V& v) {
             v("aCPromotion", aCPromotion, MaxEntries{kPromotionKinds});
             v("nFreePass", nFreePass, Range<std::int32_t>{0, 1'000'000'000});
-            v("lFreePassTime", lFreePassTime);
+            v("lFreePassTime", lFreePassTime, Range<std::int64_t>{Clock::kMinTicks, Clock::kMaxTicks});
         }
         /// One pass spent; a recharge starts now unless one runs already.
         void UseUpFreePass(std::int64_t now);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/GameMain.h"
 #include "game/Title.h"
@@ -162,7 +163,7 @@ void PopupLands::AreaMoveOnClick() {
 void PopupLands::VoluntaryResignationOnClick() {
     PlayButton();
     if (!CPopupMng || !CUserInfo) return;
-    const std::uint64_t after = CUserInfo->ulFamePoint() + CUserInfo->ulHonorPoint();
+    const std::uint64_t after = economy::AddCapped(CUserInfo->ulFamePoint(), CUserInfo->ulHonorPoint());
     CPopupMng->OpenMessageBox(TextLocalization::Format(TextLocalization::GetLocalText("Honor_Reset_Popup"), {BonusText(after)}),
                               MsgBoxType::YesNo, [] { ConfirmLandChange(false); });
 }

@@ -25,7 +25,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 const Json kGoodPlayer = Json::parse(R"({"nVer":0,"isTuto":false,"isReview":true,
     "saveGold":"123456789012345678901234567890","ulGem":42,"nCostumeTicket":3,"nFeedCnt":[1,2,3,4],
     "ulHonorPoint":77,"ulFamePoint":5,"nCurrAreaIdx":2,"nReachAreaIdx":2,"saveGrossProfit":"999",
-    "aCMyUpgrade":[{"nID":8,"nLv":1},{"nID":9,"nLv":2},{"nID":10,"nLv":3},{"nID":11,"nLv":4},{"nID":12,"nLv":5},{"nID":13,"nLv":6}],
+    "aCMyUpgrade":[{"nID":8,"nLv":1},{"nID":9,"nLv":2},{"nID":10,"nLv":3},{"nID":11,"nLv":4},{"nID":12,"nLv":4},{"nID":13,"nLv":5}],
     "myDailyReward":{"nDay":3,"getRewardTime":638000000000000000}})");
 const Json kGoodAudio = Json::parse(R"({"BGM":false,"SFX":false})");
 
