@@ -61,8 +61,26 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
         const auto last = static_cast<std::int32_t>(aCAreaDatas.size()) - 1;
         faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
         faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+        // The highest land reached is never below the land the market stands in, or the lands would
+        // show the current one as never reached: a repaired one is the current land.
+        if (!faults.FellBack("nReachAreaIdx") && data.nReachAreaIdx < data.nCurrAreaIdx)
+            faults.Add("nReachAreaIdx: " + std::to_string(data.nReachAreaIdx) + " is below the current land " +
+                       std::to_string(data.nCurrAreaIdx));
+        if (faults.FellBack("nReachAreaIdx")) data.nReachAreaIdx = data.nCurrAreaIdx;
     };
-    RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, landCheck);
+    // A level upgrade's level stops where it is complete: its effect, price and label are reckoned
+    // with it (a stored 2147483647 would overflow all three).
+    auto recordCheck = [&landCheck](SaveData& data, RecordFaults& faults) {
+        landCheck(data, faults);
+        for (std::size_t k = 0; k < data.aCMyUpgrade.size(); ++k) {
+            MyUpgrade& mine = data.aCMyUpgrade[k];
+            const UpgradeData* row = GVar::Instance()->GetUpgradeData(mine.nID);
+            if (!row) continue;  // no row, no effect: nothing reckons with its level
+            faults.Within("aCMyUpgrade[" + std::to_string(k) + "].nLv", mine.nLv, 0,
+                          economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE), 0);
+        }
+    };
+    RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, recordCheck);
     if (userStatus == RecordStatus::Absent) {
         CSaveData = SaveData();
         CTrophySaveData = NewTrophyData();
@@ -176,7 +194,7 @@ bool UserInfo::GetDailyReward() {
         AddCapped(CSaveData.nFeedCnt[static_cast<std::size_t>(row.Reward_ID - 1)], value);
         if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
     } else if (row.Reward_ID == 5) {
-        CSaveData.ulGem += static_cast<std::uint64_t>(value);
+        CSaveData.ulGem = economy::AddCapped(CSaveData.ulGem, static_cast<std::uint64_t>(value));
         ShowGem();
     } else if (row.Reward_ID == 6) {
         AddCapped(CSaveData.nCostumeTicket, value);
@@ -205,7 +223,7 @@ void UserInfo::GoldFreeGift() {
 }
 
 void UserInfo::RewardFreeGift() {
-    CSaveData.ulGem += 3;
+    CSaveData.ulGem = economy::AddCapped(CSaveData.ulGem, 3);
     ShowGem();
     GoldFreeGift();
 }
@@ -361,7 +379,7 @@ BigInt UserInfo::GetVendingMachine(const BigInt& ulValue) const {
 }
 
 void UserInfo::AcquireHonorPoint(std::uint64_t point) {
-    CSaveData.ulHonorPoint += economy::HonorGain(point, CSaveData.nCurrAreaIdx);
+    CSaveData.ulHonorPoint = economy::AddCapped(CSaveData.ulHonorPoint, economy::HonorGain(point, CSaveData.nCurrAreaIdx));
     Save();
 }
 
@@ -411,7 +429,7 @@ void UserInfo::UpdateMarketTrophy() {
 }
 
 void UserInfo::GetRewardTrophy(std::int32_t id, std::uint64_t gem) {
-    CSaveData.ulGem += gem;
+    CSaveData.ulGem = economy::AddCapped(CSaveData.ulGem, gem);
     ShowGem();
     if (infoCenterView) infoCenterView->UpdateTrophy(id - 1);
     Save();
@@ -443,7 +461,7 @@ void UserInfo::AreaMove() {
 
 void UserInfo::VoluntaryResignation() {
     isVoluntaryResignation = false;
-    CSaveData.ulFamePoint += CSaveData.ulHonorPoint;
+    CSaveData.ulFamePoint = economy::AddCapped(CSaveData.ulFamePoint, CSaveData.ulHonorPoint);
     CSaveData.ulHonorPoint = 0;
     CSaveData.nCurrAreaIdx = 0;
     CSaveData.ulGrossProfit = 0;

@@ -1,6 +1,7 @@
 // The new-product announcement.
 #include "popups/PopupNewProduct.h"
 
+#include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/UserInfo.h"
 #include "platform/scene/Button.h"
@@ -103,7 +104,7 @@ void PopupNewProduct::ADSOnClick() {
         UserInfo* user = UserInfo::Instance();
         if (!rewarded || !user) return;
         user->ulGold(user->ulGold() + BigInt(gold));
-        user->ulGem(user->ulGem() + gem);
+        user->ulGem(economy::AddCapped(user->ulGem(), gem));
     });
 }
 

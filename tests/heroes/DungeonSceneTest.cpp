@@ -204,7 +204,7 @@ TEST_F(DungeonScene, EveryHeroLeavesWithTheWholeGoldTimesFourPerKioskAndTwiceIfF
         ListItemDungeon* card = dungeon->listItemDungeon;
         EXPECT_EQ(card->nTotalLv, 3 + 4 + 5 + 6);
         ASSERT_TRUE(StepUntil(card, State::Walk, 3));
-        if (c.fed) ASSERT_TRUE(card->Feed(card->eFeedType));
+        if (c.fed) { ASSERT_TRUE(card->Feed(card->eFeedType)); }
         BigInt before = card->ulGold;
         ASSERT_TRUE(StepUntil(card, State::Exit, 300));
         EXPECT_GT(card->ulGold, before) << "its events add gold";

@@ -141,7 +141,7 @@ TEST_F(HeroSceneTest, APartyOfFourShopsTogetherAndClosesUpWhenAMiddleMemberIsGra
     ASSERT_TRUE(StepUntil([&] { return m[0]->eState == Hero::State::VISIT; }, 30));
     Frame();
     for (std::size_t i = 1; i < m.size(); ++i)
-        if (m[i]->bTicketing) EXPECT_EQ(m[i]->eState, Hero::State::IDLE) << i;
+        if (m[i]->bTicketing) { EXPECT_EQ(m[i]->eState, Hero::State::IDLE) << i; }
     ASSERT_TRUE(StepUntil([&] { return m[0]->eState == Hero::State::LVUP; }, 8));
     ASSERT_TRUE(StepUntil([&] { return m[0]->eState == Hero::State::WALK; }, 4));
     for (Hero* h : m) {

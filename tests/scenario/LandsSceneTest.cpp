@@ -70,8 +70,8 @@ TEST_F(LandsSceneTest, EachLandShowsItsOverlayGoalAndButtons) {
         EXPECT_EQ(Shown(lands->objAreaArrowBtn[0]), c.prev);
         EXPECT_EQ(Shown(lands->objAreaArrowBtn[1]), c.next);
         EXPECT_EQ(Button("Move").empty(), !c.move) << "only the ready move button is listed";
-        if (c.title) EXPECT_EQ(lands->txtAreaTitle->text(), c.title);
-        if (c.locked) EXPECT_EQ(lands->txtStage->text(), "(4/7)");
+        if (c.title) { EXPECT_EQ(lands->txtAreaTitle->text(), c.title); }
+        if (c.locked) { EXPECT_EQ(lands->txtStage->text(), "(4/7)"); }
         mng()->ClosePopup();
         Step(0.5f);
     }

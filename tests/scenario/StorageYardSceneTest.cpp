@@ -153,8 +153,10 @@ TEST_F(StorageYardSceneTest, MinutesAwayUseBoxesUpToWhatTheYardHolds) {
         ASSERT_NE(popup(), nullptr);
         EXPECT_EQ(popup()->nStorageCnt, c.credited);
         EXPECT_EQ(popup()->txtInfo->text(), PopupOfflineEarn::InfoText(c.soldOut, c.credited));
-        if (c.soldOut)
-            EXPECT_NE(popup()->txtInfo->text().find("\n" + TextLocalization::GetLocalText("Offline_Earn_Des_No_Box")), std::string::npos);
+        if (c.soldOut) {
+            const std::string noBox = TextLocalization::GetLocalText("Offline_Earn_Des_No_Box");
+            EXPECT_NE(popup()->txtInfo->text().find("\n" + noBox), std::string::npos);
+        }
     }
 }
 
