@@ -37,6 +37,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
+#include "services/CloudSaveData.h"
 
 namespace qv {
 
@@ -357,6 +358,36 @@ void GameMain::VoluntaryResignation() {
     PendingLandChange::DeleteMarketRecords(CUserInfo ? CUserInfo->store() : SaveStore::Main());
     for (Kiosks* kiosk : aCKiosks)
         if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->VoluntaryResignation();
+}
+
+static_assert(std::tuple_size_v<decltype(GameMain::aCKiosks)> == GameMain::kKioskCount);
+
+void GameMain::GetKioskSaveData(CloudSaveData& cloudSaveData, SaveStore& store) {
+    CloudSaveData& d = cloudSaveData;
+    for (auto* list : {&d.strKiosks, &d.strProduct, &d.strPurchase, &d.strUpgrade, &d.strCostume}) list->clear();
+    for (std::int32_t id = 1; id <= kKioskCount; ++id) {
+        d.strKiosks.push_back(store.GetString(GVar::KioskKey(id), ""));
+        d.strProduct.push_back(store.GetString(GVar::KioskProductKey(id), ""));
+        d.strPurchase.push_back(store.GetString(GVar::KioskPurchaseKey(id), ""));
+        d.strUpgrade.push_back(store.GetString(GVar::KioskUpgradeKey(id), ""));
+        d.strCostume.push_back(store.GetString(GVar::KioskNpcKey(id), ""));
+    }
+}
+
+void GameMain::SetKioskSaveData(const CloudSaveData& cloudSaveData, SaveStore& store) {
+    const CloudSaveData& d = cloudSaveData;
+    auto put = [&store](const std::vector<std::string>& list, std::size_t i, const std::string& key) {
+        if (i < list.size() && !list[i].empty()) store.SetString(key, list[i]);
+        else store.DeleteKey(key);
+    };
+    for (std::int32_t id = 1; id <= kKioskCount; ++id) {
+        const auto i = static_cast<std::size_t>(id - 1);
+        put(d.strKiosks, i, GVar::KioskKey(id));
+        put(d.strProduct, i, GVar::KioskProductKey(id));
+        put(d.strPurchase, i, GVar::KioskPurchaseKey(id));
+        put(d.strUpgrade, i, GVar::KioskUpgradeKey(id));
+        put(d.strCostume, i, GVar::KioskNpcKey(id));
+    }
 }
 
 std::vector<float> GameMain::GetComponentPostion(float pageGap) const {

@@ -34,6 +34,29 @@ UserInfo::TrophySaveData UserInfo::NewTrophyData() {
     return data;
 }
 
+void UserInfo::CheckRecord(SaveData& data, RecordFaults& faults, const std::vector<AreaData>& lands) {
+    // A level upgrade's level stops where it is complete: its effect, price and label are reckoned
+    // with it (a stored 2147483647 would overflow all three).
+    for (std::size_t k = 0; k < data.aCMyUpgrade.size(); ++k) {
+        MyUpgrade& mine = data.aCMyUpgrade[k];
+        const UpgradeData* row = GVar::Instance()->GetUpgradeData(mine.nID);
+        if (!row) continue;  // no row, no effect: nothing reckons with its level
+        faults.Within("aCMyUpgrade[" + std::to_string(k) + "].nLv", mine.nLv, 0,
+                      economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE), 0);
+    }
+    // Without a land table no index can be judged: keep what the player had.
+    if (lands.empty()) return;
+    const auto last = static_cast<std::int32_t>(lands.size()) - 1;
+    faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
+    faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+    // The highest land reached is never below the land the market stands in, or the lands would
+    // show the current one as never reached: a repaired one is the current land.
+    if (!faults.FellBack("nReachAreaIdx") && data.nReachAreaIdx < data.nCurrAreaIdx)
+        faults.Add("nReachAreaIdx: " + std::to_string(data.nReachAreaIdx) + " is below the current land " +
+                   std::to_string(data.nCurrAreaIdx));
+    if (faults.FellBack("nReachAreaIdx")) data.nReachAreaIdx = data.nCurrAreaIdx;
+}
+
 bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     bool restart = false;
     if (isLoading) {
@@ -56,31 +79,9 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     bool tutoRead = false;
     auto landCheck = [this, &tutoRead](SaveData& data, RecordFaults& faults) {
         tutoRead = !faults.FellBack("isTuto");
-        // Without a land table no index can be judged: keep what the player had.
-        if (aCAreaDatas.empty()) return;
-        const auto last = static_cast<std::int32_t>(aCAreaDatas.size()) - 1;
-        faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
-        faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
-        // The highest land reached is never below the land the market stands in, or the lands would
-        // show the current one as never reached: a repaired one is the current land.
-        if (!faults.FellBack("nReachAreaIdx") && data.nReachAreaIdx < data.nCurrAreaIdx)
-            faults.Add("nReachAreaIdx: " + std::to_string(data.nReachAreaIdx) + " is below the current land " +
-                       std::to_string(data.nCurrAreaIdx));
-        if (faults.FellBack("nReachAreaIdx")) data.nReachAreaIdx = data.nCurrAreaIdx;
+        CheckRecord(data, faults, aCAreaDatas);
     };
-    // A level upgrade's level stops where it is complete: its effect, price and label are reckoned
-    // with it (a stored 2147483647 would overflow all three).
-    auto recordCheck = [&landCheck](SaveData& data, RecordFaults& faults) {
-        landCheck(data, faults);
-        for (std::size_t k = 0; k < data.aCMyUpgrade.size(); ++k) {
-            MyUpgrade& mine = data.aCMyUpgrade[k];
-            const UpgradeData* row = GVar::Instance()->GetUpgradeData(mine.nID);
-            if (!row) continue;  // no row, no effect: nothing reckons with its level
-            faults.Within("aCMyUpgrade[" + std::to_string(k) + "].nLv", mine.nLv, 0,
-                          economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE), 0);
-        }
-    };
-    RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, recordCheck);
+    RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, landCheck);
     if (userStatus == RecordStatus::Absent) {
         CSaveData = SaveData();
         CTrophySaveData = NewTrophyData();

@@ -55,6 +55,9 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
     app.add_flag("--quiet", o.quiet, "Log only warnings and errors");
     app.add_flag("--logo", o.logo, "Start with the logo and the title, as a window run does (headless runs open the market at once)");
     app.add_flag("--skip-intro", o.skipIntro, "A first start through the logo opens the market, as if the intro had been seen");
+    auto* exportOpt = app.add_option("--export", o.exportFile, "Write the save to FILE.json and exit (the game does not start)");
+    auto* importOpt = app.add_option("--import", o.importFile,
+                                     "Check the save in FILE.json, back up the current one, replace it and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -84,6 +87,11 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
                           frames);
         o.frames = static_cast<long>(value);
     }
+    // The save goes to or comes from a file the player names; an empty name is no file.
+    if (*exportOpt && o.exportFile.empty()) return Refuse(exitCode, "--export", "a file to write the save to", o.exportFile);
+    if (*importOpt && o.importFile.empty()) return Refuse(exitCode, "--import", "a save file to read", o.importFile);
+    if (*exportOpt && *importOpt)
+        return Refuse(exitCode, "--import", "no --export in the same run (one or the other)", o.importFile);
     if (*secondsOpt) {
         double value = 0;
         if (!ScriptRunner::ParseDecimal(seconds, value) || value < 0 || value > ScriptRunner::kMaxSeconds)

@@ -49,6 +49,19 @@ BigInt PageUpgrade::GetPrice(std::int32_t nIdx) const {
                         CSaveData.nUpgradeLv[static_cast<std::size_t>(nIdx)]);
 }
 
+void PageUpgrade::CheckRecord(SaveData& r, RecordFaults& faults, const std::vector<UpgradeData>& table) {
+    for (std::size_t k = 0; k < kRows; ++k) {
+        const UpgradeData* row = k < table.size() ? &table[k] : nullptr;
+        const std::int32_t maxValue = row ? row->MAX_VALUE : 0;
+        // The price grows as a power of the level: past the completed level it leaves every
+        // number type, so no record holds more.
+        const std::int32_t maxLv = row ? economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE) : 0;
+        const std::string i = "[" + std::to_string(k) + "]";
+        faults.Within("nUpgraeValue" + i, r.nUpgraeValue[k], 0, maxValue, 0);
+        faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, maxLv, 0);
+    }
+}
+
 void PageUpgrade::Create(BaseMenu* menu) {
     CBaseMenu = menu;
     CUserInfo = UserInfo::Instance();
@@ -63,16 +76,7 @@ void PageUpgrade::Create(BaseMenu* menu) {
     if (db.HasKey(GetSaveFile()) && menu && menu->bOpen()) {
         const auto* table = aCUpgradeDatas;
         read = LoadRecord(db, GetSaveFile(), CSaveData, [table](SaveData& r, RecordFaults& faults) {
-            for (std::size_t k = 0; k < kRows; ++k) {
-                const UpgradeData* row = k < table->size() ? &(*table)[k] : nullptr;
-                const std::int32_t maxValue = row ? row->MAX_VALUE : 0;
-                // The price grows as a power of the level: past the completed level it leaves every
-                // number type, so no record holds more.
-                const std::int32_t maxLv = row ? economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE) : 0;
-                const std::string i = std::to_string(k);
-                faults.Within("nUpgraeValue[" + i + "]", r.nUpgraeValue[k], 0, maxValue, 0);
-                faults.Within("nUpgradeLv[" + i + "]", r.nUpgradeLv[k], 0, maxLv, 0);
-            }
+            CheckRecord(r, faults, *table);
         }) != RecordStatus::Absent;
     }
     if (!read) {
