@@ -20,7 +20,6 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
-#include "platform/tween/Tween.h"
 #include "popups/PopupManager.h"
 #include "presentation/FxManager.h"
 #include "presentation/LocalizedTemplate.h"
@@ -111,11 +110,10 @@ void DungeonMng::DestroyDungeon(ListItemDungeon* card) {
     aListItemDungeons.erase(it);
     if (listItemDungeon == card) listItemDungeon = nullptr;
     card->node()->Destroy();
-    for (auto i = static_cast<std::size_t>(idx); i < aListItemDungeons.size(); ++i) {
-        Node* n = aListItemDungeons[i]->node();
-        KillTweens(n);
-        DoAnchorPos(n, GetDungeonPos(static_cast<int>(i)), kSlideTime);
-    }
+    // Only the slide is restarted: a card behind may be shrinking away, and the end of its shrink is what
+    // lets its heroes out.
+    for (auto i = static_cast<std::size_t>(idx); i < aListItemDungeons.size(); ++i)
+        aListItemDungeons[i]->SlideTo(GetDungeonPos(static_cast<int>(i)), kSlideTime);
     SetListSize();
 }
 

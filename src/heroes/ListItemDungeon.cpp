@@ -94,6 +94,11 @@ void ListItemDungeon::Create(DungeonMng* mng) {
 
 void ListItemDungeon::SetPosition(Vec2 pos) { node()->anchoredPosition = pos; }
 
+void ListItemDungeon::SlideTo(Vec2 pos, float seconds) {
+    if (slide_ && slide_->IsActive()) slide_->Kill();
+    slide_ = DoAnchorPos(node(), pos, seconds);
+}
+
 void ListItemDungeon::Add(Hero* hero) {
     if (!hero || nMemberCnt >= nMaxMemberCnt) return;
     const int n = nMemberCnt;
@@ -393,7 +398,7 @@ void ListItemDungeon::Exiting() {
     GameMain* main = CDungeonMng ? CDungeonMng->CMain : nullptr;
     ulGold = ExitGold(main ? main->nKioskCnt : 0);
     HeroAction("Idle");
-    KillTweens(node());
+    // A slide up the list under way ends where it was going while the card shrinks.
     DoScale(node(), 0.0f, kExitingTime)->SetEase(Ease::InBack).OnComplete([this] { Release(); });
 }
 
