@@ -215,7 +215,13 @@ void DungeonMng::Describe(Json& out, Json& controls) const {
     Json feeds = Json::array();
     for (int k = 0; k < 4; ++k) {
         int count = CUserInfo ? CUserInfo->nFeedCnt()[static_cast<std::size_t>(k)] : 0;
-        feeds.push_back({{"type", FeedName(kFeeds[k])}, {"count", count}, {"path", ShownPathOrNull(btnFeed[static_cast<std::size_t>(k)])}});
+        const Node* button = btnFeed[static_cast<std::size_t>(k)];
+        Json feed = {{"type", FeedName(kFeeds[k])}, {"count", count}, {"path", ShownPathOrNull(button)}};
+        if (Rect r; ReachableRect(button, r)) {
+            feed["x"] = r.x + r.w / 2;
+            feed["y"] = r.y + r.h / 2;
+        }
+        feeds.push_back(std::move(feed));
     }
     out["feeds"] = std::move(feeds);
     AddControl(controls, "store", btnStore);

@@ -427,10 +427,17 @@ void ListItemDungeon::BGMove(float d) {
 }
 
 void ListItemDungeon::Update(float dt) {
-    if (isWait) return;
-    // A long frame may end an event part way through: the rest of the frame goes to the next one.
-    float left = dt;
-    for (int n = 0; left > 0 && n < kMaxEventsPerFrame; ++n) left = Advance(left);
+    if (!isWait) {
+        // A long frame may end an event part way through: the rest of the frame goes to the next one.
+        float left = dt;
+        for (int n = 0; left > 0 && n < kMaxEventsPerFrame; ++n) left = Advance(left);
+    }
+    // Whole frames: a state begun during this frame's step counts this frame.
+    if (eState != shownState_) {
+        shownState_ = eState;
+        stateTime_ = 0;
+    }
+    stateTime_ += dt;
 }
 
 float ListItemDungeon::Scroll(float dt) { return kScrollStep * ReferenceFrames(dt); }
@@ -569,7 +576,15 @@ void ListItemDungeon::Describe(Json& out) const {
     out["feed"] = eFeedType == FeedType::None ? Json(nullptr) : Json(FeedName(eFeedType));
     out["fed"] = bFeed;
     out["level"] = nTotalLv;
+    out["stateTime"] = eState == shownState_ ? stateTime_ : 0.0f;
     out["path"] = PathOrNull(node());
+    // Where a finger drops a feed on it: the middle of the part of the card in sight of the list.
+    Rect r;
+    bool visible = ReachableRect(node(), r);
+    if (!visible) r = node()->WorldRect();
+    out["x"] = r.x + r.w / 2;
+    out["y"] = r.y + r.h / 2;
+    out["visible"] = visible;
 }
 
 }  // namespace qv

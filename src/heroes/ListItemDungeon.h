@@ -145,6 +145,8 @@ private:
     Node* tfHeroes_ = nullptr;
     TweenRef gauge_;
     TweenRef slide_;
+    State shownState_ = State::Idle;  ///< the state the last frame ended in
+    float stateTime_ = 0;             ///< seconds of frames that ended in that state
     float gaugeDelta_ = 0;
     int arrived_ = 0;
     unsigned moveSerial_ = 0;

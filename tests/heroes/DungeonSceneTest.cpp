@@ -14,6 +14,7 @@
 #include "heroes/UIIconFeed.h"
 #include "market/MapScroll.h"
 #include "platform/Random.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/Tween.h"
@@ -162,6 +163,37 @@ TEST_F(DungeonScene, CardsLeavingWithinHalfASecondOfEachOtherAllLetTheirHeroesOu
         dungeon->DestroyDungeon(last);
         Step(0.3f);
     }
+}
+
+TEST_F(DungeonScene, TheDumpTellsWhichCardsAFingerCanReachAndHowLongEachHasBeenInItsState) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (int i = 0; i < 25; ++i) Admit(1);
+    Frame();
+    Json out = Json::object();
+    game->Describe(out);
+    const Json& cards = out["cards"];
+    ASSERT_EQ(cards.size(), 7u);
+    // The list shows two rows and the top of the third: a drop aims at what is in sight of a card.
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(cards[i]["visible"].get<bool>()) << i;
+    EXPECT_FALSE(cards[6]["visible"].get<bool>());
+    EXPECT_FLOAT_EQ(cards[1]["x"].get<float>(), Card(1)->node()->WorldPosition().x);
+    EXPECT_FLOAT_EQ(cards[1]["y"].get<float>(), Card(1)->node()->WorldPosition().y);
+    EXPECT_GT(cards[4]["y"].get<float>(), Card(4)->node()->WorldPosition().y) << "the top of the card is in sight";
+    EXPECT_GT(cards[6]["stateTime"].get<float>(), 0.0f);
+    for (const Json& feed : out["feeds"]) EXPECT_TRUE(feed.contains("x") && feed.contains("y"));
+    ASSERT_TRUE(StepUntil(Card(0), State::Walk, 3));
+    Step(1.0f);
+    Json card = Json::object();
+    Card(0)->Describe(card);
+    EXPECT_NEAR(card["stateTime"].get<float>(), 1.0f, 1.5f / 60);
+    // Once the page is away, nothing of it is in sight.
+    game->CMapScroll->MovedKiosk(0);
+    Step(1.0f);
+    Rect r;
+    EXPECT_FALSE(ReachableRect(dungeon->btnFeed[0], r));
+    Card(0)->Describe(card);
+    EXPECT_FALSE(card["visible"].get<bool>());
 }
 
 struct FormationCase {
