@@ -181,6 +181,7 @@ int Host::Run() {
     }
     if (!StartUp()) return 1;
     Engine& engine = Engine::Get();
+    engine.onNodeFreed = [&script](Node* freed) { script.ForgetNode(freed); };
     const float step = options_.step;
     long frameLimit = options_.frames ? *options_.frames : -1;
     if (options_.seconds) frameLimit = static_cast<long>(std::llround(*options_.seconds * framesPerSecond()));
@@ -222,6 +223,7 @@ int Host::Run() {
         exitCode = 2;
     }
     Shutdown();
+    engine.onNodeFreed = nullptr;
     return exitCode;
 }
 

@@ -240,6 +240,10 @@ bool ScriptRunner::ParseLine(const std::string& text, int line, Command& c, bool
     return true;
 }
 
+void ScriptRunner::ForgetNode(const Node* node) {
+    if (node == dragTarget_) dragTarget_ = nullptr;
+}
+
 ScriptRunner::Result ScriptRunner::FailLine(int line, const std::string& what) {
     error_ = name_ + ":" + std::to_string(line) + ": " + what;
     if (pipe_) pipe_->Answer(error_);
@@ -299,17 +303,21 @@ ScriptRunner::Step ScriptRunner::Run(const Command& c, Host& host) {
                 return Step::Failed;
             }
         }
-        if (v == "tap") end = start;
         input.InjectPointer(Input::Phase::Began, start);
-        if (v == "drag") {
-            // A drag takes a finger's time whatever the frame step: at least one frame of moving.
-            const int moves = std::max(1, static_cast<int>(std::lround(kDragSeconds * host.framesPerSecond())));
-            for (int i = 1; i <= moves; ++i) {
-                float t = static_cast<float>(i) / static_cast<float>(moves);
-                pending_.push_back({0, static_cast<int>(Input::Phase::Moved), start + (end - start) * t});
-            }
+        if (v == "tap") {
+            pending_.push_back({0, static_cast<int>(Input::Phase::Ended), start});
+            return Step::Frames;
         }
-        pending_.push_back({0, static_cast<int>(Input::Phase::Ended), end});
+        dragTarget_ = host.FindNode(c.args[1]);
+        dragStart_ = start;
+        dragEnd_ = end;
+        // A drag takes a finger's time whatever the frame step: at least one frame of moving.
+        const int moves = std::max(1, static_cast<int>(std::lround(kDragSeconds * host.framesPerSecond())));
+        for (int i = 1; i <= moves; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(moves);
+            pending_.push_back({0, static_cast<int>(Input::Phase::Moved), end, false, t});
+        }
+        pending_.push_back({0, static_cast<int>(Input::Phase::Ended), end, false, 1});
         return Step::Frames;
     }
     if (v == "press" || v == "move" || v == "release") {
@@ -353,6 +361,12 @@ ScriptRunner::Result ScriptRunner::BeforeFrame(Host& host) {
         if (p.back) {
             input.InjectBack();
         } else {
+            if (p.along >= 0) {
+                // The target's centre in sight now, or where it was last seen.
+                if (Vec2 now; dragTarget_ && host.TouchPoint(dragTarget_, now)) dragEnd_ = now;
+                p.at = dragStart_ + (dragEnd_ - dragStart_) * p.along;
+                if (static_cast<Input::Phase>(p.phase) == Input::Phase::Ended) dragTarget_ = nullptr;
+            }
             input.InjectPointer(static_cast<Input::Phase>(p.phase), p.at);
         }
         pending_.erase(pending_.begin());

@@ -8,6 +8,8 @@
 
 #include "game/Economy.h"
 #include "heroes/DungeonMng.h"
+#include "host/Host.h"
+#include "host/ScriptRunner.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
 #include "heroes/ListItemDungeon.h"
@@ -194,6 +196,61 @@ TEST_F(DungeonScene, TheDumpTellsWhichCardsAFingerCanReachAndHowLongEachHasBeenI
     EXPECT_FALSE(ReachableRect(dungeon->btnFeed[0], r));
     Card(0)->Describe(card);
     EXPECT_FALSE(card["visible"].get<bool>());
+}
+
+// A scripted drag plays as a finger: it drops the feed on the card where the card is when the pointer lets
+// go, though the card slides up the list while the pointer moves, and it takes a finger's time at any step.
+TEST_F(DungeonScene, AScriptedDragDropsOnTheCardWhereItIsWhenThePointerLetsGo) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (float step : {1.0f / 60, 0.25f}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        UserInfo::Instance()->nFeedCnt() = {1, 1, 1, 1};
+        for (int i = 0; i < 8; ++i) Admit(1);
+        ListItemDungeon* ahead = Card(dungeon->aListItemDungeons.size() - 2);
+        ListItemDungeon* card = Card(dungeon->aListItemDungeons.size() - 1);
+        ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+        ASSERT_NE(card->eFeedType, FeedType::None);
+        Node* feed = dungeon->btnFeed[static_cast<std::size_t>(card->eFeedType) - 1];
+
+        HostOptions options;
+        options.headless = true;
+        options.step = step;
+        Host host(options);
+        ScriptRunner script;
+        std::string error;
+        ASSERT_TRUE(script.LoadText("drag " + feed->Path() + " " + card->node()->Path(), "t", error)) << error;
+        Engine::Get().onNodeFreed = [&script](Node* freed) { script.ForgetNode(freed); };
+        int frames = 0;
+        for (; script.BeforeFrame(host) == ScriptRunner::Result::Continue && frames < 20; ++frames) {
+            // The card ahead leaves as the finger sets off: the card slides up a slot under it.
+            if (frames == 1) dungeon->DestroyDungeon(ahead);
+            Engine::Get().Frame(step);
+            store.EndFrame();
+        }
+        Engine::Get().onNodeFreed = nullptr;
+        EXPECT_EQ(card->eState, State::Feed) << "the feed landed on the card";
+        // The press, the moves of 8/60 s (at least one) and the release, each in a frame of its own.
+        EXPECT_EQ(frames, step < 0.1f ? 10 : 3);
+        dungeon->DestroyDungeon(card);
+        Step(0.3f);
+    }
+}
+
+TEST_F(DungeonScene, AScriptedDragOntoACardOutOfTheListsSightIsRefused) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (int i = 0; i < 25; ++i) Admit(1);
+    Frame();
+    HostOptions options;
+    options.headless = true;
+    Host host(options);
+    ScriptRunner script;
+    std::string error;
+    const std::string path = Card(6)->node()->Path();
+    ASSERT_TRUE(script.LoadText("drag " + dungeon->btnFeed[0]->Path() + " " + path, "t", error)) << error;
+    EXPECT_EQ(script.BeforeFrame(host), ScriptRunner::Result::Failed);
+    EXPECT_EQ(script.error(), "t:1: no visible node at '" + path + "'");
 }
 
 struct FormationCase {
