@@ -67,8 +67,6 @@ bool DungeonMng::Create(GameMain* gameMain) {
 void DungeonMng::SetActive(bool active) {
     isActive = active;
     rtfMy->anchoredPosition = {active ? 0.0f : kHiddenX, 0.0f};
-    // A drag in progress ends with the page.
-    if (!active && CUIIconFeed) CUIIconFeed->SetDisable();
 }
 
 // ---- cards ----------------------------------------------------------------------------------------
@@ -135,7 +133,12 @@ void DungeonMng::StoreOnClick() {
 // ---- touches --------------------------------------------------------------------------------------
 
 void DungeonMng::Update(float) {
-    if (!isActive) return;
+    if (!isActive) {
+        // A drag in progress ends with the page. Not at once: the map that settles on the dungeon page again
+        // (after a swipe of the street, a thrown hero) hides every page and shows this one in one go.
+        if (CUIIconFeed && CUIIconFeed->shown()) CUIIconFeed->SetDisable();
+        return;
+    }
     if (CMain && CMain->CPopupMng && CMain->CPopupMng->ActiveSelf()) return;
     Input& input = Engine::Get().input();
     if (input.pointerDown()) TouchDown(input.position());

@@ -420,6 +420,50 @@ TEST_F(DungeonScene, DraggingTheRequestedFeedOntoTheCardFeedsItAndAWrongOneSpend
     EXPECT_EQ(out["controls"]["store"], dungeon->btnStore->Path());
 }
 
+TEST_F(DungeonScene, AFeedDragGoesOnWhileTheMapSettlesOnTheDungeonPageAgainAndEndsWhenThePageGoes) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    UserInfo* user = UserInfo::Instance();
+    user->nFeedCnt() = {1, 1, 1, 1};
+    for (int i = 0; i < 4; ++i) Admit(1);
+    ListItemDungeon* card = dungeon->listItemDungeon;
+    ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+    auto k = static_cast<std::size_t>(card->eFeedType) - 1;
+    Rect from = dungeon->btnFeed[k]->WorldRect(), to = card->node()->WorldRect();
+    Vec2 p{from.x + from.w / 2, from.y + from.h / 2}, q{to.x + to.w / 2, to.y + to.h / 2};
+    Input& in = Engine::Get().input();
+    for (bool pageGoes : {false, true}) {
+        SCOPED_TRACE(pageGoes ? "the page goes" : "the map settles on the dungeon page");
+        in.InjectPointer(Input::Phase::Began, p);
+        Frame();
+        ASSERT_TRUE(dungeon->CUIIconFeed->shown());
+        in.InjectPointer(Input::Phase::Moved, (p + q) * 0.5f);
+        Frame();
+        // A swipe of the street that ends where it began: every page is hidden and this one shown again.
+        game->ChangeKiosksMenu(pageGoes ? 0 : game->CMapScroll->nMaxPage - 1);
+        Frame();
+        EXPECT_EQ(dungeon->CUIIconFeed->shown(), !pageGoes);
+        in.InjectPointer(Input::Phase::Moved, q);
+        Frame();
+        in.InjectPointer(Input::Phase::Ended, q);
+        Frame();
+        EXPECT_EQ(card->eState, pageGoes ? State::Walk : State::Feed);
+        EXPECT_FALSE(dungeon->CUIIconFeed->shown());
+        if (!pageGoes) {
+            // The next request: a new walk of a card not yet fed.
+            ASSERT_TRUE(StepUntil(card, State::Walk, 12));
+            card->bFeed = false;
+            card->ActWalk(false);
+            user->nFeedCnt() = {1, 1, 1, 1};
+            k = static_cast<std::size_t>(card->eFeedType) - 1;
+            from = dungeon->btnFeed[k]->WorldRect();
+            p = {from.x + from.w / 2, from.y + from.h / 2};
+            game->ChangeKiosksMenu(game->CMapScroll->nMaxPage - 1);
+            Frame();
+        }
+    }
+}
+
 TEST_F(DungeonScene, TouchingAnEmptyFeedAsksToOpenTheStoreOnItsFeedPage) {
     game->CMapScroll->MoveDungeon();
     Frame();
