@@ -8,7 +8,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libboost-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fonts-nanum
-  xvfb xauth sqlite3
+  xvfb xauth xdotool sqlite3
 )
 
 missing=()

@@ -26,6 +26,7 @@
 #include "platform/Singleton.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "presentation/AudioManager.h"
@@ -45,9 +46,11 @@ Input& Host::input() { return Engine::Get().input(); }
 
 Node* Host::FindNode(const std::string& path) { return Engine::Get().scene().Find(path); }
 
-Vec2 Host::NodeCenter(Node* node) {
-    Rect r = node->WorldRect();
-    return {r.x + r.w / 2, r.y + r.h / 2};
+bool Host::TouchPoint(const Node* node, Vec2& at) {
+    Rect r;
+    if (!ReachableRect(node, r)) return false;
+    at = {r.x + r.w / 2, r.y + r.h / 2};
+    return true;
 }
 
 void Host::SetFocus(bool focused) {

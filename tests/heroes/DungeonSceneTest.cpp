@@ -14,6 +14,7 @@
 #include "heroes/UIIconFeed.h"
 #include "market/MapScroll.h"
 #include "platform/Random.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/Tween.h"
@@ -103,6 +104,96 @@ TEST_F(DungeonScene, ARemovedCardLetsTheLaterCardsSlideUp) {
     // The gathering card is still the one that takes the next hero.
     Admit(1);
     EXPECT_EQ(third->nMemberCnt, 2);
+}
+
+// Two cards leaving close together: the one ahead is removed while the one behind is still shrinking, and
+// a card starts shrinking while it slides up. Each must finish, let its heroes out with its gold and end
+// in its slot, at a 60 fps frame and at the longest frame a run takes.
+struct CloseExitCase {
+    const char* name;
+    float step;
+    float behindLater;  // seconds the card behind starts shrinking after the one ahead
+    bool slidesFirst;   // the card behind starts shrinking only once it slides up
+};
+
+TEST_F(DungeonScene, CardsLeavingWithinHalfASecondOfEachOtherAllLetTheirHeroesOut) {
+    const std::vector<CloseExitCase> cases = {
+        {"60 fps, same frame", 1.0f / 60, 0.0f, false},
+        {"60 fps, 0.2 s apart", 1.0f / 60, 0.2f, false},
+        {"60 fps, shrinking while it slides", 1.0f / 60, 0.55f, true},
+        {"quarter-second frames, 0.2 s apart", 0.25f, 0.2f, false},
+        {"quarter-second frames, 0.45 s apart", 0.25f, 0.45f, false},
+        {"quarter-second frames, shrinking while it slides", 0.25f, 0.55f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hero*> heroes;
+        for (int i = 0; i < 12; ++i) heroes.push_back(Admit(2));
+        ASSERT_EQ(dungeon->aListItemDungeons.size(), 3u);
+        ListItemDungeon* ahead = Card(0);
+        ListItemDungeon* behind = Card(1);
+        ListItemDungeon* last = Card(2);
+        for (ListItemDungeon* card : {ahead, behind, last}) ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+        for (ListItemDungeon* card : {ahead, behind}) {
+            card->ulGold = 100;
+            card->SetExit();
+        }
+        ahead->fTime = 0;
+        behind->fTime = c.behindLater;
+        const BigInt gold = behind->ExitGold(game->nKioskCnt);
+        bool slid = false;
+        for (float t = 0; t < 2.0f && !dungeon->aListItemDungeons.empty() && dungeon->aListItemDungeons[0] != last;
+             t += c.step) {
+            Engine::Get().Frame(c.step);
+            store.EndFrame();
+            // The card behind reaches the first slot while it shrinks.
+            if (Card(0) == behind && behind->node()->anchoredPosition == dungeon->GetDungeonPos(0)) slid = true;
+        }
+        ASSERT_EQ(dungeon->aListItemDungeons.size(), 1u) << "both finished cards are gone";
+        EXPECT_EQ(Card(0), last);
+        if (c.slidesFirst) {
+            EXPECT_TRUE(slid) << "the shrinking card took its new slot";
+        }
+        for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(heroes[i]->visitDungeon) << "out of the dungeon: " << i;
+        for (std::size_t i = 4; i < 8; ++i)
+            EXPECT_EQ(heroes[i]->lGold, heroes[i]->eType == Hero::Type::Big ? gold * 10 : gold) << i;
+        // The last card slides up two slots and keeps its own walk.
+        Step(0.3f);
+        EXPECT_EQ(last->node()->anchoredPosition, dungeon->GetDungeonPos(0));
+        EXPECT_EQ(last->node()->localScale, Vec2(1, 1));
+        dungeon->DestroyDungeon(last);
+        Step(0.3f);
+    }
+}
+
+TEST_F(DungeonScene, TheDumpTellsWhichCardsAFingerCanReachAndHowLongEachHasBeenInItsState) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (int i = 0; i < 25; ++i) Admit(1);
+    Frame();
+    Json out = Json::object();
+    game->Describe(out);
+    const Json& cards = out["cards"];
+    ASSERT_EQ(cards.size(), 7u);
+    // The list shows two rows and the top of the third: a drop aims at what is in sight of a card.
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(cards[i]["visible"].get<bool>()) << i;
+    EXPECT_FALSE(cards[6]["visible"].get<bool>());
+    EXPECT_FLOAT_EQ(cards[1]["x"].get<float>(), Card(1)->node()->WorldPosition().x);
+    EXPECT_FLOAT_EQ(cards[1]["y"].get<float>(), Card(1)->node()->WorldPosition().y);
+    EXPECT_GT(cards[4]["y"].get<float>(), Card(4)->node()->WorldPosition().y) << "the top of the card is in sight";
+    EXPECT_GT(cards[6]["stateTime"].get<float>(), 0.0f);
+    for (const Json& feed : out["feeds"]) EXPECT_TRUE(feed.contains("x") && feed.contains("y"));
+    ASSERT_TRUE(StepUntil(Card(0), State::Walk, 3));
+    Step(1.0f);
+    Json card = Json::object();
+    Card(0)->Describe(card);
+    EXPECT_NEAR(card["stateTime"].get<float>(), 1.0f, 1.5f / 60);
+    // Once the page is away, nothing of it is in sight.
+    game->CMapScroll->MovedKiosk(0);
+    Step(1.0f);
+    Rect r;
+    EXPECT_FALSE(ReachableRect(dungeon->btnFeed[0], r));
+    Card(0)->Describe(card);
+    EXPECT_FALSE(card["visible"].get<bool>());
 }
 
 struct FormationCase {

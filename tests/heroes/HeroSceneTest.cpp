@@ -162,6 +162,48 @@ TEST_F(HeroSceneTest, APartyOfFourShopsTogetherAndClosesUpWhenAMiddleMemberIsGra
     Release(Vec2{m[1]->rtfMy().x, m[1]->rtfMy().y});
 }
 
+TEST_F(HeroSceneTest, TheWholeTailBehindAGrabbedMiddleMemberRunsUntilTheGapIsClosed) {
+    // A column of five walking down an empty street; the second is grabbed. Everyone behind the gap runs
+    // until the column stands 85 units apart again, whatever the frame step.
+    for (float step : {1.0f / 60, 0.1f, 0.25f}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        mng->SpawnRegular(5);
+        StopArrivals();
+        Frame();
+        Party* party = mng->heroes().back()->CParty;
+        ASSERT_NE(party, nullptr);
+        std::vector<Hero*> m = party->CMembers;
+        ASSERT_EQ(m.size(), 5u);
+        for (int f = 0; f < 30; ++f) FrameAt(step);
+        Press(m[1]);
+        ASSERT_EQ(party->CMembers.size(), 4u);
+        const std::vector<Hero*> column = {m[0], m[2], m[3], m[4]};
+        auto closed = [&] {
+            for (Hero* h : column)
+                if (h->eState != Hero::State::WALK) return false;
+            return true;
+        };
+        // Nobody behind the gap walks on while someone ahead of it still runs.
+        int walkedOnEarly = 0;
+        for (int f = 0; f < static_cast<int>(3.0f / step) && !closed(); ++f) {
+            FrameAt(step);
+            for (std::size_t i = 2; i < column.size(); ++i)
+                walkedOnEarly += column[i - 1]->eState == Hero::State::LINEUP && column[i]->eState != Hero::State::LINEUP;
+        }
+        EXPECT_EQ(walkedOnEarly, 0);
+        ASSERT_TRUE(closed());
+        Step(2.0f);
+        for (std::size_t i = 1; i < column.size(); ++i)
+            EXPECT_NEAR(column[i - 1]->v3AnchoredPos().x - column[i]->v3AnchoredPos().x, Party::fGap, 1.0f) << i;
+        Release(Vec2{m[1]->rtfMy().x, m[1]->rtfMy().y});
+        for (Hero* h : std::vector<Hero*>(mng->heroes())) {
+            mng->Forget(h);
+            h->node()->Destroy();
+        }
+        Frame();
+    }
+}
+
 TEST_F(HeroSceneTest, ShakingRobsAFifthAndTheCoinsPayTheGoldCounter) {
     Hero* h = Spawn();
     h->v3AnchoredPos({300, 0});
