@@ -102,7 +102,7 @@ void PopupNewProduct::ADSOnClick() {
     AdsManager::Instance()->ShowRewardAD([gold, gem](bool rewarded) {
         UserInfo* user = UserInfo::Instance();
         if (!rewarded || !user) return;
-        user->ulGold(user->ulGold() + BigInt(gold));
+        user->Earn(IncomeSource::Rewards, BigInt(gold));
         user->ulGem(user->ulGem() + gem);
     });
 }
