@@ -183,9 +183,12 @@ TEST_F(PromotionSceneTest, TheBargainSaleHalvesEveryOpenRecipeAndRestoresItExact
     Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Purchase");
     PagePurchase* recipes = game->aCKiosks[0]->CPagePurchase;
     ListItemProduct* first = recipes->aCListItemProduct[0];
-    // One purchase first: an odd price, so a halving that does not start from the full price shows.
-    UserInfo::Instance()->ulGold(first->GetPrice(false));
-    first->PurchaseOnClick();
+    // Purchases first until the price is odd (the four inventory slots take them), so a halving that
+    // does not start from the full price shows.
+    for (int i = 0; i < 4 && (i == 0 || first->GetPrice(false) % 2 == 0); ++i) {
+        UserInfo::Instance()->ulGold(first->GetPrice(false));
+        first->PurchaseOnClick();
+    }
     struct Row {
         ListItemProduct* item;
         BigInt price;
