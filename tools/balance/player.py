@@ -712,20 +712,17 @@ def markdown(result, args):
     def at(t):
         return "not within the run" if t is None else hms(t)
     k = {int(i): t for i, t in result["kiosks_land0"].items()}    # JSON gives the ids back as text
-    six = k[6]
     lines = [
         f"Measured with `tools/balance/player.py` (seed {args.seed}, {result['simulated_seconds'] / 3600:.1f} h "
         f"of game time, a decision every {args.min_interval:g}–{args.max_interval:g} s):",
         "",
-        "| milestone | measured in the game | model |",
-        "|---|---|---|",
-        f"| kiosk 1 opened | {at(k[1])} | at once |",
-        f"| second kiosk | {at(k[2])} | 2 min |",
+        "| milestone | measured in the game |",
+        "|---|---|",
     ]
-    lines += [f"| kiosk {i} | {at(k[i])} | {m} |" for i, m in ((3, "11 min"), (4, "28 min"), (5, "54 min"))]
+    lines += [f"| kiosk {i} | {at(k[i])} |" for i in range(1, 7)]
     lines += [
-        f"| all six kiosks | {at(six)} | 1 h 43 min |",
-        f"| first land move | {at(result['first_land_move'])} | 7 h 13 min |",
+        f"| first land move | {at(result['first_land_move'])} |",
+        f"| second land move | {at(result['marks'].get('land move 2'))} |",
         "",
         f"At the end: land {result['land']}, gold {fmt(result['gold'] or 0)}, {result['gems']} gems, "
         f"{result['honor']} honor; gold earned while waiting {fmt(result['earned'])}.",
