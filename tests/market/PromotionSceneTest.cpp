@@ -183,12 +183,11 @@ TEST_F(PromotionSceneTest, TheBargainSaleHalvesEveryOpenRecipeAndRestoresItExact
     Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Purchase");
     PagePurchase* recipes = game->aCKiosks[0]->CPagePurchase;
     ListItemProduct* first = recipes->aCListItemProduct[0];
-    // Purchases first until the price is odd (the four inventory slots take them), so a halving that
-    // does not start from the full price shows.
-    for (int i = 0; i < 4 && (i == 0 || first->GetPrice(false) % 2 == 0); ++i) {
-        UserInfo::Instance()->ulGold(first->GetPrice(false));
-        first->PurchaseOnClick();
-    }
+    // One purchase and a small discount first: an odd price whatever the table's round figures, so a
+    // halving that does not start from the full price shows.
+    UserInfo::Instance()->ulGold(first->GetPrice(false));
+    first->PurchaseOnClick();
+    recipes->SetDiscount(2);
     struct Row {
         ListItemProduct* item;
         BigInt price;
