@@ -2,6 +2,7 @@
 #include "game/UserInfo.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/Economy.h"
 #include "game/GVar.h"
@@ -248,6 +249,17 @@ void UserInfo::ulGold(const BigInt& value) {
     Save();
 }
 
+void UserInfo::Earn(IncomeSource source, const BigInt& amount) {
+    if (amount <= 0) return;
+    CountIncome(source, amount);
+    ulGold(CSaveData.ulGold + amount);
+}
+
+void UserInfo::CountIncome(IncomeSource source, const BigInt& amount) {
+    auto k = static_cast<std::size_t>(source);
+    if (k < income_.size() && amount > 0) income_[k] += amount;
+}
+
 void UserInfo::ulGem(std::uint64_t value) {
     CSaveData.ulGem = value;
     ShowGem();
@@ -348,6 +360,7 @@ TicketData UserInfo::SetTicketing() {
     BigInt price = GetTicketPrice();
     BigInt total = price + GetProfitRateDueToFamePoint(price);
     CSaveData.ulGold += total;
+    CountIncome(IncomeSource::Tickets, total);
     ShowGold();
     Save();
     return TicketData{total};
@@ -355,6 +368,7 @@ TicketData UserInfo::SetTicketing() {
 
 void UserInfo::SetDungeonTreasure(const TicketData& ticketData) {
     CSaveData.ulGold += ticketData.ulGold;
+    CountIncome(IncomeSource::Dungeon, ticketData.ulGold);
     Save();
 }
 
@@ -485,6 +499,11 @@ void UserInfo::Describe(Json& out) const {
     out["land"] = CSaveData.nCurrAreaIdx;
     out["honor"] = CSaveData.ulHonorPoint;
     out["fame"] = CSaveData.ulFamePoint;
+    static constexpr const char* kSources[] = {"tickets", "sales", "dungeon", "vat", "dropped", "offline", "rewards"};
+    static_assert(std::size(kSources) == static_cast<std::size_t>(IncomeSource::Count));
+    Json income = Json::object();
+    for (std::size_t k = 0; k < income_.size(); ++k) income[kSources[k]] = bigint::ToDecimal(income_[k]);
+    out["income"] = std::move(income);
 }
 
 }  // namespace qv

@@ -384,7 +384,7 @@ void PageProduct::UpdateBaseLv(const ProductData& data) {
                 // Every unlock reward is paid twice.
                 BigInt gold(row->OPEN_REWARD_GOLD);
                 for (int twice = 0; twice < 2; ++twice) {
-                    CUserInfo->ulGold(CUserInfo->ulGold() + gold);
+                    CUserInfo->Earn(IncomeSource::Rewards, gold);
                     CUserInfo->ulGem(economy::AddCapped(CUserInfo->ulGem(), row->OPEN_REWARD_GEM));
                 }
                 unlocked.push_back(*row);

@@ -103,7 +103,7 @@ void PopupNewProduct::ADSOnClick() {
     AdsManager::Instance()->ShowRewardAD([gold, gem](bool rewarded) {
         UserInfo* user = UserInfo::Instance();
         if (!rewarded || !user) return;
-        user->ulGold(user->ulGold() + BigInt(gold));
+        user->Earn(IncomeSource::Rewards, BigInt(gold));
         user->ulGem(economy::AddCapped(user->ulGem(), gem));
     });
 }

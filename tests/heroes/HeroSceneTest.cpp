@@ -27,6 +27,14 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     OpenKioskWithGoods();
     BigInt start = Gold();
     BigInt sales = Stat(Statistics::Sales);
+    auto income = [](IncomeSource source) { return UserInfo::Instance()->Income(source); };
+    auto earned = [&] {
+        BigInt sum;
+        for (int k = 0; k < static_cast<int>(IncomeSource::Count); ++k) sum += income(static_cast<IncomeSource>(k));
+        return sum;
+    };
+    const BigInt earnedAtStart = earned();
+    const BigInt salesAtStart = income(IncomeSource::Sales), ticketsAtStart = income(IncomeSource::Tickets);
     Hero* h = Spawn();
     ASSERT_NE(h, nullptr);
     int id = h->nId;
@@ -37,6 +45,7 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     ASSERT_TRUE(StepUntil([&] { return h->bTicketing; }, 6));
     BigInt ticket(UserInfo::Instance()->GetTicketPrice());
     EXPECT_EQ(Gold(), start + ticket);
+    EXPECT_EQ(income(IncomeSource::Tickets), ticketsAtStart + ticket);
     EXPECT_EQ(Stat(Statistics::Sales), sales + ticket) << "the floating gold credits the sales";
 
     // The open weapon smith with a sword ready: climb, buy, climb down, level up with the sword.
@@ -45,6 +54,7 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::LEAVE; }, 5));
     EXPECT_EQ(h->CResultLvUp.nLvUp, 1);
     EXPECT_EQ(Gold(), start + ticket + h->CResultLvUp.ulSellingPrice);
+    EXPECT_EQ(income(IncomeSource::Sales), salesAtStart + h->CResultLvUp.ulSellingPrice);
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::LVUP; }, 5));
     EXPECT_EQ(h->sprFrontWeapon, "Images/Product/" + h->CResultLvUp.CProductData->IMG_USE_PATH);
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::WALK; }, 4));
@@ -85,8 +95,11 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     BigInt fee = UserInfo::Instance()->GetVAT(h->ulStealGold);
     EXPECT_GT(fee, 0);
     EXPECT_EQ(Gold(), before + fee);
+    EXPECT_GE(income(IncomeSource::Vat), fee);
     EXPECT_EQ(h->lGold, carried - fee);
     ASSERT_TRUE(StepUntil([&] { return !Alive(id); }, 10));
+    // Nothing was spent since the start: the income by source adds up to the gold gained, chests included.
+    EXPECT_EQ(earned() - earnedAtStart, Gold() - start);
 
     // What the store keeps.
     game->OnFocus(false);
@@ -227,6 +240,7 @@ TEST_F(HeroSceneTest, ShakingRobsAFifthAndTheCoinsPayTheGoldCounter) {
     Release({mid, r.y + 40});
     Step(2.5f);
     EXPECT_EQ(Gold(), start + BigInt(1000));
+    EXPECT_EQ(UserInfo::Instance()->Income(IncomeSource::Dropped), BigInt(1000));
     EXPECT_EQ(mng->CLoseGoldMng->bursts(), 0);
 }
 

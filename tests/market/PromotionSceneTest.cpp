@@ -183,9 +183,11 @@ TEST_F(PromotionSceneTest, TheBargainSaleHalvesEveryOpenRecipeAndRestoresItExact
     Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Purchase");
     PagePurchase* recipes = game->aCKiosks[0]->CPagePurchase;
     ListItemProduct* first = recipes->aCListItemProduct[0];
-    // One purchase first: an odd price, so a halving that does not start from the full price shows.
+    // One purchase and a small discount first: an odd price whatever the table's round figures, so a
+    // halving that does not start from the full price shows.
     UserInfo::Instance()->ulGold(first->GetPrice(false));
     first->PurchaseOnClick();
+    recipes->SetDiscount(2);
     struct Row {
         ListItemProduct* item;
         BigInt price;

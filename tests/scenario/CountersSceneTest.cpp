@@ -97,7 +97,7 @@ protected:
         const auto spare = SpareProducts(kiosk);
         ASSERT_FALSE(spare.empty()) << kiosk;
         Drag(spare.front(), Menu(kiosk) + "Pages/PageProduct/Sale/0");
-        Step(5.2f);
+        Step(ReadyAfter(kiosk));
         ASSERT_TRUE(game->aCKiosks[static_cast<std::size_t>(kiosk - 1)]->OpenKiosks()) << kiosk;
     }
     /// Takes the hero off the street so that it pays nothing more in later cases. By id: a hero
