@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game in a window. Extra arguments go to the game.
+# Installs what is missing, builds the game (not the tests and benchmarks: the test command builds
+# those), and starts it in a window. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
-exec ./build/quorvandell "$@"
+TARGETS=quorvandell bash scripts/build.sh
+exec "${BUILD_DIR:-build}/quorvandell" "$@"

@@ -44,4 +44,12 @@ std::uint64_t LevelUpgradePrice(std::uint64_t buyPrice, float inflation, std::in
     return buyPrice * m / 1000u;
 }
 
+std::int32_t CompletedLevel(std::int32_t valueForGrade, std::int32_t maxValue) {
+    return valueForGrade > 0 && maxValue > 0 ? maxValue / valueForGrade : 0;
+}
+
+std::uint64_t AddCapped(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
 }  // namespace qv::economy

@@ -33,5 +33,10 @@ BigInt VendingMachine(const BigInt& amount, std::int64_t vendingEffect);
 std::uint64_t HonorGain(std::uint64_t point, std::int32_t areaIdx);
 /// Gem price of the next level of a level upgrade.
 std::uint64_t LevelUpgradePrice(std::uint64_t buyPrice, float inflation, std::int32_t level);
+/// The level at which an upgrade that gives `valueForGrade` a level reaches `maxValue` and is
+/// complete: the highest level a record can hold (0 for a row that gives nothing).
+std::int32_t CompletedLevel(std::int32_t valueForGrade, std::int32_t maxValue);
+/// a + b for gems, honor and fame points, which stop at the largest count instead of wrapping to a few.
+std::uint64_t AddCapped(std::uint64_t a, std::uint64_t b);
 
 }  // namespace qv::economy

@@ -195,8 +195,8 @@ void GameMain::OnResumeCalculate() {
     if (total <= 0) return;
     BigInt payment = OfflinePayment(*CUserInfo, total);
     // Credited twice and shown once: the popup's bonus pays the shown amount a third time.
-    CUserInfo->ulGold(CUserInfo->ulGold() + payment);
-    CUserInfo->ulGold(CUserInfo->ulGold() + payment);
+    CUserInfo->Earn(IncomeSource::Offline, payment);
+    CUserInfo->Earn(IncomeSource::Offline, payment);
     CUserInfo->UpdateTrophy(TrophyType::Gold, payment);
     if (CPopupMng) CPopupMng->OpenOfflineEarn(CStorageYardMng->IsSoldOut(), n, payment);
 }

@@ -46,6 +46,18 @@ enum class Statistics : std::int32_t {
     Sales = 0, Rob, SpendPrice, Visitor, FlyHigh, Upgrade, Monster, LvUp, Merge, Count
 };
 
+/// Where gold the player earns comes from, as the dump's `income` counts it.
+enum class IncomeSource : std::int32_t {
+    Tickets = 0,   // entrance tickets
+    Sales,         // a hero buying from a sale slot
+    Dungeon,       // treasure chests found in the dungeon
+    Vat,           // the fee a hero pays on the gold carried out of the dungeon
+    Dropped,       // coins shaken out of a hero and picked up
+    Offline,       // the storage yard's offline earnings and their bonus
+    Rewards,       // new-product rewards and their bonus
+    Count
+};
+
 /// The gold one ticket or treasure brings in.
 struct TicketData {
     BigInt ulGold;

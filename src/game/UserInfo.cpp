@@ -2,6 +2,7 @@
 #include "game/UserInfo.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/Economy.h"
 #include "game/GVar.h"
@@ -36,11 +37,26 @@ UserInfo::TrophySaveData UserInfo::NewTrophyData() {
 }
 
 void UserInfo::CheckRecord(SaveData& data, RecordFaults& faults, const std::vector<AreaData>& lands) {
+    // A level upgrade's level stops where it is complete: its effect, price and label are reckoned
+    // with it (a stored 2147483647 would overflow all three).
+    for (std::size_t k = 0; k < data.aCMyUpgrade.size(); ++k) {
+        MyUpgrade& mine = data.aCMyUpgrade[k];
+        const UpgradeData* row = GVar::Instance()->GetUpgradeData(mine.nID);
+        if (!row) continue;  // no row, no effect: nothing reckons with its level
+        faults.Within("aCMyUpgrade[" + std::to_string(k) + "].nLv", mine.nLv, 0,
+                      economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE), 0);
+    }
     // Without a land table no index can be judged: keep what the player had.
     if (lands.empty()) return;
     const auto last = static_cast<std::int32_t>(lands.size()) - 1;
     faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
     faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+    // The highest land reached is never below the land the market stands in, or the lands would
+    // show the current one as never reached: a repaired one is the current land.
+    if (!faults.FellBack("nReachAreaIdx") && data.nReachAreaIdx < data.nCurrAreaIdx)
+        faults.Add("nReachAreaIdx: " + std::to_string(data.nReachAreaIdx) + " is below the current land " +
+                   std::to_string(data.nCurrAreaIdx));
+    if (faults.FellBack("nReachAreaIdx")) data.nReachAreaIdx = data.nCurrAreaIdx;
 }
 
 bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
@@ -188,7 +204,7 @@ bool UserInfo::GetDailyReward() {
         AddCapped(CSaveData.nFeedCnt[static_cast<std::size_t>(row.Reward_ID - 1)], value);
         if (CDungeonMng) CDungeonMng->UpdateFeedCnt();
     } else if (row.Reward_ID == 5) {
-        CSaveData.ulGem += static_cast<std::uint64_t>(value);
+        CSaveData.ulGem = economy::AddCapped(CSaveData.ulGem, static_cast<std::uint64_t>(value));
         ShowGem();
     } else if (row.Reward_ID == 6) {
         AddCapped(CSaveData.nCostumeTicket, value);
@@ -217,7 +233,7 @@ void UserInfo::GoldFreeGift() {
 }
 
 void UserInfo::RewardFreeGift() {
-    CSaveData.ulGem += 3;
+    CSaveData.ulGem = economy::AddCapped(CSaveData.ulGem, 3);
     ShowGem();
     GoldFreeGift();
 }
@@ -239,6 +255,17 @@ void UserInfo::ulGold(const BigInt& value) {
     CSaveData.ulGold = value;
     ShowGold();
     Save();
+}
+
+void UserInfo::Earn(IncomeSource source, const BigInt& amount) {
+    if (amount <= 0) return;
+    CountIncome(source, amount);
+    ulGold(CSaveData.ulGold + amount);
+}
+
+void UserInfo::CountIncome(IncomeSource source, const BigInt& amount) {
+    auto k = static_cast<std::size_t>(source);
+    if (k < income_.size() && amount > 0) income_[k] += amount;
 }
 
 void UserInfo::ulGem(std::uint64_t value) {
@@ -341,6 +368,7 @@ TicketData UserInfo::SetTicketing() {
     BigInt price = GetTicketPrice();
     BigInt total = price + GetProfitRateDueToFamePoint(price);
     CSaveData.ulGold += total;
+    CountIncome(IncomeSource::Tickets, total);
     ShowGold();
     Save();
     return TicketData{total};
@@ -348,6 +376,7 @@ TicketData UserInfo::SetTicketing() {
 
 void UserInfo::SetDungeonTreasure(const TicketData& ticketData) {
     CSaveData.ulGold += ticketData.ulGold;
+    CountIncome(IncomeSource::Dungeon, ticketData.ulGold);
     Save();
 }
 
@@ -373,7 +402,7 @@ BigInt UserInfo::GetVendingMachine(const BigInt& ulValue) const {
 }
 
 void UserInfo::AcquireHonorPoint(std::uint64_t point) {
-    CSaveData.ulHonorPoint += economy::HonorGain(point, CSaveData.nCurrAreaIdx);
+    CSaveData.ulHonorPoint = economy::AddCapped(CSaveData.ulHonorPoint, economy::HonorGain(point, CSaveData.nCurrAreaIdx));
     Save();
 }
 
@@ -423,7 +452,7 @@ void UserInfo::UpdateMarketTrophy() {
 }
 
 void UserInfo::GetRewardTrophy(std::int32_t id, std::uint64_t gem) {
-    CSaveData.ulGem += gem;
+    CSaveData.ulGem = economy::AddCapped(CSaveData.ulGem, gem);
     ShowGem();
     if (infoCenterView) infoCenterView->UpdateTrophy(id - 1);
     Save();
@@ -458,7 +487,7 @@ void UserInfo::AreaMove() {
 
 void UserInfo::VoluntaryResignation() {
     isVoluntaryResignation = false;
-    CSaveData.ulFamePoint += CSaveData.ulHonorPoint;
+    CSaveData.ulFamePoint = economy::AddCapped(CSaveData.ulFamePoint, CSaveData.ulHonorPoint);
     CSaveData.ulHonorPoint = 0;
     CSaveData.nCurrAreaIdx = 0;
     CSaveData.ulGrossProfit = 0;
@@ -481,6 +510,11 @@ void UserInfo::Describe(Json& out) const {
     out["land"] = CSaveData.nCurrAreaIdx;
     out["honor"] = CSaveData.ulHonorPoint;
     out["fame"] = CSaveData.ulFamePoint;
+    static constexpr const char* kSources[] = {"tickets", "sales", "dungeon", "vat", "dropped", "offline", "rewards"};
+    static_assert(std::size(kSources) == static_cast<std::size_t>(IncomeSource::Count));
+    Json income = Json::object();
+    for (std::size_t k = 0; k < income_.size(); ++k) income[kSources[k]] = bigint::ToDecimal(income_[k]);
+    out["income"] = std::move(income);
 }
 
 }  // namespace qv

@@ -180,6 +180,10 @@ public:
     void isReview(bool value);
     const BigInt& ulGold() const { return CSaveData.ulGold; }
     void ulGold(const BigInt& value);
+    /// Gold earned from `source`: added through `ulGold` and counted in the run's income.
+    void Earn(IncomeSource source, const BigInt& amount);
+    /// The gold earned from `source` since the game started (not stored: one run of the game).
+    const BigInt& Income(IncomeSource source) const { return income_[static_cast<std::size_t>(source)]; }
     std::uint64_t ulGem() const { return CSaveData.ulGem; }
     void ulGem(std::uint64_t value);
     std::int32_t nCostumeTicket() const { return CSaveData.nCostumeTicket; }
@@ -253,7 +257,10 @@ private:
     void ShowGold();
     void ShowGem();
 
+    void CountIncome(IncomeSource source, const BigInt& amount);
+
     SaveStore* store_ = nullptr;
+    std::array<BigInt, static_cast<std::size_t>(IncomeSource::Count)> income_{};
 };
 
 }  // namespace qv

@@ -20,7 +20,6 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
-#include "platform/tween/Tween.h"
 #include "popups/PopupManager.h"
 #include "presentation/FxManager.h"
 #include "presentation/LocalizedTemplate.h"
@@ -68,8 +67,6 @@ bool DungeonMng::Create(GameMain* gameMain) {
 void DungeonMng::SetActive(bool active) {
     isActive = active;
     rtfMy->anchoredPosition = {active ? 0.0f : kHiddenX, 0.0f};
-    // A drag in progress ends with the page.
-    if (!active && CUIIconFeed) CUIIconFeed->SetDisable();
 }
 
 // ---- cards ----------------------------------------------------------------------------------------
@@ -111,11 +108,10 @@ void DungeonMng::DestroyDungeon(ListItemDungeon* card) {
     aListItemDungeons.erase(it);
     if (listItemDungeon == card) listItemDungeon = nullptr;
     card->node()->Destroy();
-    for (auto i = static_cast<std::size_t>(idx); i < aListItemDungeons.size(); ++i) {
-        Node* n = aListItemDungeons[i]->node();
-        KillTweens(n);
-        DoAnchorPos(n, GetDungeonPos(static_cast<int>(i)), kSlideTime);
-    }
+    // Only the slide is restarted: a card behind may be shrinking away, and the end of its shrink is what
+    // lets its heroes out.
+    for (auto i = static_cast<std::size_t>(idx); i < aListItemDungeons.size(); ++i)
+        aListItemDungeons[i]->SlideTo(GetDungeonPos(static_cast<int>(i)), kSlideTime);
     SetListSize();
 }
 
@@ -137,7 +133,12 @@ void DungeonMng::StoreOnClick() {
 // ---- touches --------------------------------------------------------------------------------------
 
 void DungeonMng::Update(float) {
-    if (!isActive) return;
+    if (!isActive) {
+        // A drag in progress ends with the page. Not at once: the map that settles on the dungeon page again
+        // (after a swipe of the street, a thrown hero) hides every page and shows this one in one go.
+        if (CUIIconFeed && CUIIconFeed->shown()) CUIIconFeed->SetDisable();
+        return;
+    }
     if (CMain && CMain->CPopupMng && CMain->CPopupMng->ActiveSelf()) return;
     Input& input = Engine::Get().input();
     // The feed buttons are part of the user interface: with its events off they take no touches.
@@ -222,7 +223,13 @@ void DungeonMng::Describe(Json& out, Json& controls) const {
     Json feeds = Json::array();
     for (int k = 0; k < 4; ++k) {
         int count = CUserInfo ? CUserInfo->nFeedCnt()[static_cast<std::size_t>(k)] : 0;
-        feeds.push_back({{"type", FeedName(kFeeds[k])}, {"count", count}, {"path", ShownPathOrNull(btnFeed[static_cast<std::size_t>(k)])}});
+        const Node* button = btnFeed[static_cast<std::size_t>(k)];
+        Json feed = {{"type", FeedName(kFeeds[k])}, {"count", count}, {"path", ShownPathOrNull(button)}};
+        if (Rect r; ReachableRect(button, r)) {
+            feed["x"] = r.x + r.w / 2;
+            feed["y"] = r.y + r.h / 2;
+        }
+        feeds.push_back(std::move(feed));
     }
     out["feeds"] = std::move(feeds);
     AddControl(controls, "store", btnStore);

@@ -587,7 +587,7 @@ void Hero::WalkHome(float spd) {
             ShowBuyGold(fee);
             ShowEmotion("Fee", true);
         }
-        if (CUserInfo) CUserInfo->ulGold(CUserInfo->ulGold() + fee);
+        if (CUserInfo) CUserInfo->Earn(IncomeSource::Vat, fee);
         lGold = lGold > fee ? lGold - fee : BigInt(0);
         UpdateUIGold();
         if (CMain && CMain->CStorageYardMng && CMain->CStorageYardMng->CPageReview)

@@ -94,6 +94,11 @@ void ListItemDungeon::Create(DungeonMng* mng) {
 
 void ListItemDungeon::SetPosition(Vec2 pos) { node()->anchoredPosition = pos; }
 
+void ListItemDungeon::SlideTo(Vec2 pos, float seconds) {
+    if (slide_ && slide_->IsActive()) slide_->Kill();
+    slide_ = DoAnchorPos(node(), pos, seconds);
+}
+
 void ListItemDungeon::Add(Hero* hero) {
     if (!hero || nMemberCnt >= nMaxMemberCnt) return;
     const int n = nMemberCnt;
@@ -393,7 +398,7 @@ void ListItemDungeon::Exiting() {
     GameMain* main = CDungeonMng ? CDungeonMng->CMain : nullptr;
     ulGold = ExitGold(main ? main->nKioskCnt : 0);
     HeroAction("Idle");
-    KillTweens(node());
+    // A slide up the list under way ends where it was going while the card shrinks.
     DoScale(node(), 0.0f, kExitingTime)->SetEase(Ease::InBack).OnComplete([this] { Release(); });
 }
 
@@ -422,10 +427,17 @@ void ListItemDungeon::BGMove(float d) {
 }
 
 void ListItemDungeon::Update(float dt) {
-    if (isWait) return;
-    // A long frame may end an event part way through: the rest of the frame goes to the next one.
-    float left = dt;
-    for (int n = 0; left > 0 && n < kMaxEventsPerFrame; ++n) left = Advance(left);
+    if (!isWait) {
+        // A long frame may end an event part way through: the rest of the frame goes to the next one.
+        float left = dt;
+        for (int n = 0; left > 0 && n < kMaxEventsPerFrame; ++n) left = Advance(left);
+    }
+    // Whole frames: a state begun during this frame's step counts this frame.
+    if (eState != shownState_) {
+        shownState_ = eState;
+        stateTime_ = 0;
+    }
+    stateTime_ += dt;
 }
 
 float ListItemDungeon::Scroll(float dt) { return kScrollStep * ReferenceFrames(dt); }
@@ -564,7 +576,15 @@ void ListItemDungeon::Describe(Json& out) const {
     out["feed"] = eFeedType == FeedType::None ? Json(nullptr) : Json(FeedName(eFeedType));
     out["fed"] = bFeed;
     out["level"] = nTotalLv;
+    out["stateTime"] = eState == shownState_ ? stateTime_ : 0.0f;
     out["path"] = PathOrNull(node());
+    // Where a finger drops a feed on it: the middle of the part of the card in sight of the list.
+    Rect r;
+    bool visible = ReachableRect(node(), r);
+    if (!visible) r = node()->WorldRect();
+    out["x"] = r.x + r.w / 2;
+    out["y"] = r.y + r.h / 2;
+    out["visible"] = visible;
 }
 
 }  // namespace qv

@@ -89,6 +89,9 @@ public:
     void Add(Hero* hero);
     /// Places the card at a slot of its list (layout units of the list).
     void SetPosition(Vec2 pos);
+    /// Slides the card to a slot of its list over `seconds`. Only an earlier slide is replaced: the card's
+    /// other tweens (its exit shrink above all, whose end lets the heroes out) run on.
+    void SlideTo(Vec2 pos, float seconds);
     bool CheckFullMember() const { return nMemberCnt >= nMaxMemberCnt; }
     void SetUILvText(std::int32_t level);
     /// The cheer, the formation and the first walk.
@@ -141,6 +144,9 @@ private:
 
     Node* tfHeroes_ = nullptr;
     TweenRef gauge_;
+    TweenRef slide_;
+    State shownState_ = State::Idle;  ///< the state the last frame ended in
+    float stateTime_ = 0;             ///< seconds of frames that ended in that state
     float gaugeDelta_ = 0;
     int arrived_ = 0;
     unsigned moveSerial_ = 0;

@@ -74,7 +74,7 @@ Routine LoseGold::AcquireGold(BigInt gold, Node* target) {
     Node* burst = node();
     int count = burst->childCount();
     if (!target || !camSub || count == 0) {
-        if (UserInfo* user = UserInfo::Instance()) user->ulGold(user->ulGold() + gold);
+        if (UserInfo* user = UserInfo::Instance()) user->Earn(IncomeSource::Dropped, gold);
         credited_ = true;
         burst->Destroy();
         co_return;
@@ -89,7 +89,7 @@ Routine LoseGold::AcquireGold(BigInt gold, Node* target) {
         auto tw = DoMove(c, goal, 0.2f + 0.1f * static_cast<float>(k));
         if (k == 0) {
             tw->OnComplete([this, c, gold] {
-                if (UserInfo* user = UserInfo::Instance()) user->ulGold(user->ulGold() + gold);
+                if (UserInfo* user = UserInfo::Instance()) user->Earn(IncomeSource::Dropped, gold);
                 credited_ = true;
                 c->SetActive(false);
             });

@@ -64,13 +64,17 @@ void Party::Update(float) {
 void Party::LiningUp(std::int32_t i) {
     if (i < 1 || i >= static_cast<int>(CMembers.size())) return;
     Hero* member = CMembers[static_cast<std::size_t>(i)];
-    const float place = CMembers[static_cast<std::size_t>(i - 1)]->v3AnchoredPos().x - fGap;
+    const Hero* ahead = CMembers[static_cast<std::size_t>(i - 1)];
+    const float place = ahead->v3AnchoredPos().x - fGap;
     if (place > member->v3AnchoredPos().x) {
         // The run ends at its place in the column, however long the frame.
         member->Walking(kLineUpSpd, false, place);
         if (member->eState != Hero::State::LINEUP || member->v3AnchoredPos().x < place) return;
     }
     member->v3AnchoredPos({place, member->v3AnchoredPos().y});
+    // Behind a gap the whole tail runs: whoever is still running ahead is followed at its pace, and
+    // everybody arrives when the gap is closed.
+    if (ahead->eState == Hero::State::LINEUP) return;
     Hero::State lead = CMembers[0]->eState;
     if (lead == Hero::State::VISIT) member->ActIdle();
     else if (lead == Hero::State::WALK) member->ActWalk(0);

@@ -28,6 +28,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "presentation/AudioManager.h"
@@ -52,9 +53,11 @@ Input& Host::input() { return Engine::Get().input(); }
 
 Node* Host::FindNode(const std::string& path) { return Engine::Get().scene().Find(path); }
 
-Vec2 Host::NodeCenter(Node* node) {
-    Rect r = node->WorldRect();
-    return {r.x + r.w / 2, r.y + r.h / 2};
+bool Host::TouchPoint(const Node* node, Vec2& at) {
+    Rect r;
+    if (!ReachableRect(node, r)) return false;
+    at = {r.x + r.w / 2, r.y + r.h / 2};
+    return true;
 }
 
 void Host::SetFocus(bool focused) {
@@ -249,6 +252,7 @@ int Host::Run() {
     }
     if (!StartUp()) return 1;
     Engine& engine = Engine::Get();
+    engine.onNodeFreed = [&script](Node* freed) { script.ForgetNode(freed); };
     const float step = options_.step;
     long frameLimit = options_.frames ? *options_.frames : -1;
     if (options_.seconds) frameLimit = static_cast<long>(std::llround(*options_.seconds * framesPerSecond()));
@@ -290,6 +294,7 @@ int Host::Run() {
         exitCode = 2;
     }
     Shutdown();
+    engine.onNodeFreed = nullptr;
     return exitCode;
 }
 

@@ -24,7 +24,9 @@ public:
     // ---- used by automation scripts ----
     Input& input();
     Node* FindNode(const std::string& path);
-    Vec2 NodeCenter(Node* node);
+    /// Where a finger touches the node: the centre of the part of it in sight. False when the node is
+    /// hidden or wholly out of sight (scrolled out of its list, off the screen).
+    bool TouchPoint(const Node* node, Vec2& at);
     void SetFocus(bool focused);
     /// Moves the fake clock; false with `error` without one, or when the move would leave years 1 to 9999.
     bool AdvanceClock(double seconds, std::string& error);

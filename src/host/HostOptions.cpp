@@ -41,21 +41,21 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
     CLI::App app{"Quorvandell: an idle and merge market at the mouth of a dungeon"};
     std::string window, seed, frames, seconds, step;
     app.add_flag("--headless", o.headless, "No window and no audio device; fixed frame step");
-    app.add_option("--data-dir", o.dataDir, "Folder of the save store save.db");
-    app.add_option("--resources", o.resources, "Resource root");
+    auto* dataDirOpt = app.add_option("--data-dir", o.dataDir, "Folder of the save store save.db");
+    auto* resourcesOpt = app.add_option("--resources", o.resources, "Resource root");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of every random number");
-    app.add_option("--clock", o.clock, "Start of a fake local clock, YYYY-MM-DDTHH:MM:SS");
+    auto* clockOpt = app.add_option("--clock", o.clock, "Start of a fake local clock, YYYY-MM-DDTHH:MM:SS");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames");
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of game time");
     auto* stepOpt = app.add_option("--step", step, "Headless: seconds of game time per frame, 0.0166667 (the default) to 0.25");
-    app.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG");
-    app.add_option("--window", window, "Window or offscreen size WxH in pixels");
-    app.add_option("--script", o.script, "Automation script; - reads commands from standard input");
+    auto* screenshotOpt = app.add_option("--screenshot", o.screenshot, "Write the last frame to a PNG");
+    auto* windowOpt = app.add_option("--window", window, "Window or offscreen size WxH in pixels");
+    auto* scriptOpt = app.add_option("--script", o.script, "Automation script; - reads commands from standard input");
     app.add_option("--language", o.language, "Device language for a first start")->check(CLI::IsMember({"en", "ko"}));
     app.add_flag("--quiet", o.quiet, "Log only warnings and errors");
     app.add_flag("--logo", o.logo, "Start with the logo and the title, as a window run does (headless runs open the market at once)");
     app.add_flag("--skip-intro", o.skipIntro, "A first start through the logo opens the market, as if the intro had been seen");
-    app.add_option("--deployment", o.deployment, "Deployment settings file (cloud addresses) instead of Config/deployment.json");
+    auto* deploymentOpt = app.add_option("--deployment", o.deployment, "Deployment settings file (cloud addresses) instead of Config/deployment.json");
     auto* loginOpt = app.add_option("--login-as", o.loginAs,
                                     "Headless: log in as this test user of the login stand-in, no browser (login_hint)");
     auto* exportOpt = app.add_option("--export", o.exportFile, "Write the save to FILE.json and exit (the game does not start)");
@@ -71,6 +71,11 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
         exitCode = 2;
         return std::nullopt;
     }
+    // An option given with an empty value is a mistake like any other malformed value: taken as not
+    // given, `--data-dir ''` would quietly play the player's own save.
+    if (*dataDirOpt && o.dataDir.empty()) return Refuse(exitCode, "--data-dir", "a folder for the save store", o.dataDir);
+    if (*screenshotOpt && o.screenshot.empty())
+        return Refuse(exitCode, "--screenshot", "a PNG file to write", o.screenshot);
     const auto maxFrames = static_cast<std::uint64_t>(ScriptRunner::kMaxFrames);
     if (*seedOpt) {
         std::uint64_t value = 0;
@@ -107,20 +112,20 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
         // "0.0166667" and its like mean the 60-frames-a-second default exactly.
         o.step = std::fabs(value - kDefaultStep) < 1e-6 ? kDefaultStep : static_cast<float>(value);
     }
-    if (!window.empty() && !ParseWindow(window, o.windowW, o.windowH))
+    if (*windowOpt && !ParseWindow(window, o.windowW, o.windowH))
         return Refuse(exitCode, "--window", "WxH from 16x16 to 8192x8192 such as 720x1280", window);
-    if (!o.clock.empty() && !Clock::ParseIso(o.clock))
+    if (*clockOpt && !Clock::ParseIso(o.clock))
         return Refuse(exitCode, "--clock", "a real date and time YYYY-MM-DDTHH:MM:SS of the years 1 to 9999",
                       o.clock);
-    if (!o.resources.empty()) {
+    if (*resourcesOpt) {
         // Playing on without resources only buries the mistake under a warning per missing file.
         std::error_code ec;
-        if (!std::filesystem::is_directory(std::filesystem::path(o.resources) / "Data", ec))
+        if (o.resources.empty() || !std::filesystem::is_directory(std::filesystem::path(o.resources) / "Data", ec))
             return Refuse(exitCode, "--resources", "a resource folder (one with a Data folder)", o.resources);
     }
-    if (!o.deployment.empty()) {
+    if (*deploymentOpt) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(o.deployment, ec))
+        if (o.deployment.empty() || !std::filesystem::is_regular_file(o.deployment, ec))
             return Refuse(exitCode, "--deployment", "a deployment settings file (JSON)", o.deployment);
     }
     if (*loginOpt) {
@@ -129,7 +134,7 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
         if (!plain) return Refuse(exitCode, "--login-as", "a test user's id (1 to 128 visible characters)", o.loginAs);
         if (!o.headless) return Refuse(exitCode, "--login-as", "--headless as well (a window logs in in the browser)", o.loginAs);
     }
-    if (o.script.empty() && *app.get_option("--script"))
+    if (o.script.empty() && *scriptOpt)
         return Refuse(exitCode, "--script", "a script file, or - for standard input", o.script);
     exitCode = 0;
     return o;

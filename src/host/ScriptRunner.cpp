@@ -1,6 +1,7 @@
 // Parsing and stepping of automation scripts.
 #include "host/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -17,7 +18,8 @@
 namespace qv {
 
 namespace {
-constexpr int kDragFrames = 8;
+// A scripted drag moves for as long as eight frames of a 60 fps window.
+constexpr double kDragSeconds = 8.0 / 60.0;
 // Far outside any screen, yet small enough that a layout float keeps its precision.
 constexpr double kMaxPosition = 1'000'000;
 // While waiting for the next interactive command: long enough not to spin, short enough to notice a signal.
@@ -244,6 +246,10 @@ bool ScriptRunner::ParseLine(const std::string& text, int line, Command& c, bool
     return true;
 }
 
+void ScriptRunner::ForgetNode(const Node* node) {
+    if (node == dragTarget_) dragTarget_ = nullptr;
+}
+
 ScriptRunner::Result ScriptRunner::FailLine(int line, const std::string& what) {
     error_ = name_ + ":" + std::to_string(line) + ": " + what;
     if (pipe_) pipe_->Answer(error_);
@@ -295,29 +301,29 @@ ScriptRunner::Step ScriptRunner::Run(const Command& c, Host& host) {
         return Step::Frames;
     }
     if (v == "tap" || v == "drag") {
-        Node* from = host.FindNode(c.args[0]);
-        if (!from || !from->activeInHierarchy()) {
-            Fail(c, "no visible node at '" + c.args[0] + "'");
-            return Step::Failed;
-        }
-        Vec2 start = host.NodeCenter(from);
-        Vec2 end = start;
-        if (v == "drag") {
-            Node* to = host.FindNode(c.args[1]);
-            if (!to || !to->activeInHierarchy()) {
-                Fail(c, "no visible node at '" + c.args[1] + "'");
+        // A finger touches what it sees: the visible part of the node, and nothing of one out of sight.
+        Vec2 start, end;
+        for (std::size_t k = 0; k < (v == "drag" ? 2u : 1u); ++k) {
+            if (!host.TouchPoint(host.FindNode(c.args[k]), k == 0 ? start : end)) {
+                Fail(c, "no visible node at '" + c.args[k] + "'");
                 return Step::Failed;
             }
-            end = host.NodeCenter(to);
         }
         input.InjectPointer(Input::Phase::Began, start);
-        if (v == "drag") {
-            for (int i = 1; i <= kDragFrames; ++i) {
-                float t = static_cast<float>(i) / kDragFrames;
-                pending_.push_back({0, static_cast<int>(Input::Phase::Moved), start + (end - start) * t});
-            }
+        if (v == "tap") {
+            pending_.push_back({0, static_cast<int>(Input::Phase::Ended), start});
+            return Step::Frames;
         }
-        pending_.push_back({0, static_cast<int>(Input::Phase::Ended), end});
+        dragTarget_ = host.FindNode(c.args[1]);
+        dragStart_ = start;
+        dragEnd_ = end;
+        // A drag takes a finger's time whatever the frame step: at least one frame of moving.
+        const int moves = std::max(1, static_cast<int>(std::lround(kDragSeconds * host.framesPerSecond())));
+        for (int i = 1; i <= moves; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(moves);
+            pending_.push_back({0, static_cast<int>(Input::Phase::Moved), end, false, t});
+        }
+        pending_.push_back({0, static_cast<int>(Input::Phase::Ended), end, false, 1});
         return Step::Frames;
     }
     if (v == "press" || v == "move" || v == "release") {
@@ -368,6 +374,12 @@ ScriptRunner::Result ScriptRunner::BeforeFrame(Host& host) {
         if (p.back) {
             input.InjectBack();
         } else {
+            if (p.along >= 0) {
+                // The target's centre in sight now, or where it was last seen.
+                if (Vec2 now; dragTarget_ && host.TouchPoint(dragTarget_, now)) dragEnd_ = now;
+                p.at = dragStart_ + (dragEnd_ - dragStart_) * p.along;
+                if (static_cast<Input::Phase>(p.phase) == Input::Phase::Ended) dragTarget_ = nullptr;
+            }
             input.InjectPointer(static_cast<Input::Phase>(p.phase), p.at);
         }
         pending_.erase(pending_.begin());

@@ -13,6 +13,7 @@ namespace qv {
 
 class CommandPipe;
 class Host;
+class Node;
 
 class ScriptRunner {
 public:
@@ -44,6 +45,8 @@ public:
     /// Runs commands until one needs frames; called before every frame.
     Result BeforeFrame(Host& host);
     const std::string& error() const { return error_; }
+    /// The node is being freed: a drag under way stops following it.
+    void ForgetNode(const Node* node);
 
     /// A plain decimal number such as "2", "-1.5", "+3" or ".5": no exponent, hex, infinity or nan.
     static bool ParseDecimal(std::string_view text, double& out);
@@ -58,6 +61,7 @@ private:
         int phase;   // Input::Phase as int
         Vec2 at;
         bool back = false;
+        float along = -1;  // 0 to 1: the way from the drag's start to its target as it is now; -1: `at`
     };
     enum class Step { Instant, Frames, Quit, Failed };
 
@@ -72,6 +76,10 @@ private:
     std::size_t index_ = 0;
     std::int64_t framesLeft_ = 0;
     std::vector<Pending> pending_;
+    // A drag follows its target: a card that slides up the list while the pointer moves is dropped on
+    // where it is, as a finger would.
+    const Node* dragTarget_ = nullptr;
+    Vec2 dragStart_, dragEnd_;
     std::string name_;
     std::string error_;
     CommandPipe* pipe_ = nullptr;

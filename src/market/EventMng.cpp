@@ -90,6 +90,10 @@ void EventMng::ApplyFlags() {
 
 std::int64_t EventMng::SetPromotion(PromotionType type) {
     const std::int64_t now = Clock::Get().NowTicks();
+    // The page offers no start while one runs; a second entry of a kind would make the record one
+    // that lists more promotions than can run.
+    for (const auto& p : CSaveData.aCPromotion)
+        if (p.eType == type) return p.lEventTime - now;
     SaveData::Promotion entry{type, now + Duration(type)};
     CSaveData.aCPromotion.push_back(entry);
     bPromotion[static_cast<std::size_t>(type)] = true;
@@ -147,23 +151,30 @@ void EventMng::Update(float) {
     ApplyFlags();
     const std::int64_t now = Clock::Get().NowTicks();
     const bool pageShown = CPagePromotion && CPagePromotion->node()->activeInHierarchy();
+    // Ended entries are dropped in one pass, the running ones keep their order; the flags, the
+    // kiosks' prices and the record follow once.
     auto& list = CSaveData.aCPromotion;
-    for (std::size_t i = 0; i < list.size();) {
+    std::array<bool, kPromotionKinds> ended{};
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
         const auto entry = list[i];
-        const int row = static_cast<int>(entry.eType);
-        if (pageShown) CPagePromotion->SetRemainingTime(row, entry.lEventTime - now);
+        const auto kind = static_cast<std::size_t>(entry.eType);
+        if (pageShown) CPagePromotion->SetRemainingTime(static_cast<int>(kind), entry.lEventTime - now);
         if (now < entry.lEventTime) {
-            ++i;
+            list[kept++] = entry;
             continue;
         }
         if (const char* key = EndAlarm(entry.eType)) ShowAlarm(key);
-        if (CPagePromotion) CPagePromotion->SetPromotionActive(row, false);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        // The same kind cannot run twice, but an old record might list it twice: the flag follows the list.
-        bPromotion[static_cast<std::size_t>(row)] =
-            std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.eType == entry.eType; });
+        ended[kind] = true;
+    }
+    if (kept < list.size()) {
+        list.resize(kept);
+        bPromotion = {false, false, false};
+        for (const auto& p : list) bPromotion[static_cast<std::size_t>(p.eType)] = true;
+        for (std::size_t kind = 0; kind < kPromotionKinds; ++kind)
+            if (ended[kind] && CPagePromotion) CPagePromotion->SetPromotionActive(static_cast<int>(kind), bPromotion[kind]);
         ApplyFlags();
-        if (entry.eType == PromotionType::BargainSale && CGameMain) CGameMain->SetBargainSale();
+        if (ended[static_cast<std::size_t>(PromotionType::BargainSale)] && CGameMain) CGameMain->SetBargainSale();
         Save();
     }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/scene/Behaviour.h"
 
@@ -29,6 +30,10 @@ public:
     static constexpr std::int32_t nMaxFreePass = 5;
     /// Size of the regular party the guild invitation brings.
     static constexpr std::int32_t kInvitationParty = 20;
+    /// Kinds of promotion; each runs at most once at a time, so no more entries are ever running.
+    static constexpr std::size_t kPromotionKinds = 3;
+    /// Ticks of the longest promotion, the bargain sale.
+    static constexpr std::int64_t kLongestPromotion = nBargainSaleTime * 60 * Clock::kTicksPerSecond;
 
     struct SaveData {
         struct Promotion {
@@ -37,7 +42,8 @@ public:
             template <class V>
             void Reflect(V& v) {
                 v("eType", eType, Range{PromotionType::Pamphleture, PromotionType::BargainSale});
-                v("lEventTime", lEventTime);
+                // A clock time, or half an hour past the last one for a sale started at its very end.
+                v("lEventTime", lEventTime, Range<std::int64_t>{Clock::kMinTicks, Clock::kMaxTicks + kLongestPromotion});
             }
         };
         std::vector<Promotion> aCPromotion;
@@ -46,9 +52,9 @@ public:
 
         template <class V>
         void Reflect(V& v) {
-            v("aCPromotion", aCPromotion);
+            v("aCPromotion", aCPromotion, MaxEntries{kPromotionKinds});
             v("nFreePass", nFreePass, Range<std::int32_t>{0, 1'000'000'000});
-            v("lFreePassTime", lFreePassTime);
+            v("lFreePassTime", lFreePassTime, Range<std::int64_t>{Clock::kMinTicks, Clock::kMaxTicks});
         }
         /// One pass spent; a recharge starts now unless one runs already.
         void UseUpFreePass(std::int64_t now);
@@ -59,13 +65,13 @@ public:
     static EventMng* Instance;
     PageEntrance* CPageEntrance = nullptr;
     PagePromotion* CPagePromotion = nullptr;
-    std::array<bool, 3> bPromotion{false, false, false};
+    std::array<bool, kPromotionKinds> bPromotion{false, false, false};
 
     /// Puts the manager on a new child "EventMng" of `parent`.
     static EventMng* AttachTo(Node* parent);
     /// Reads the record (a new one is stored when there is none) and sets the running promotions' flags.
     void Create(GameMain* main);
-    /// Starts a promotion; returns its remaining time in ticks.
+    /// Starts a promotion; returns its remaining time in ticks. A kind already running keeps its end.
     std::int64_t SetPromotion(PromotionType type);
     /// Spends one pass and saves.
     void UseUpFreePass();

@@ -43,8 +43,10 @@ std::uint64_t ListItemLvUpgrade::Cost(std::uint64_t buyPrice, float inflation, s
 
 std::string ListItemLvUpgrade::ValueText(std::int32_t unit, std::int32_t valueForGrade, std::int32_t lv) {
     std::int32_t v = unit == 1 || unit == 2 ? valueForGrade * lv : 0;
-    if (unit == 2) return "+" + std::to_string(v) + "%";
-    return "+" + std::to_string(v);
+    std::string text = "+";
+    text += std::to_string(v);
+    if (unit == 2) text += '%';
+    return text;
 }
 
 void ListItemLvUpgrade::Create(PageStorageInfo* page, const UpgradeData& data, MyUpgrade& myUpgrade) {

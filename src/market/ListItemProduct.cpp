@@ -1,6 +1,7 @@
 // A recipe row: its state, gold price with multiplier, discount and bargain sale, gem price and purchase.
 #include "market/ListItemProduct.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/GameMain.h"
@@ -175,7 +176,7 @@ void ListItemProduct::PurchaseOnClick() {
 
 void ListItemProduct::UpdatePrice() {
     if (eState != State::Open) return;
-    fScalePrice *= kPriceRise;
+    fScalePrice = std::min(fScalePrice * kPriceRise, kMaxScalePrice);
     ShowPrice();
     if (CBaseMenu && CBaseMenu->CPagePurchase) CBaseMenu->CPagePurchase->UpdatePrice(nIdx, fScalePrice);
 }

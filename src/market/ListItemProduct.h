@@ -23,6 +23,9 @@ public:
     static constexpr const char* kTemplate = "Prefab/ListItemProduct";
     /// Each gold purchase makes the recipe this much dearer.
     static constexpr float kPriceRise = 1.125f;
+    /// The highest price multiplier: a recipe bought 234 times stays at it. Prices count its
+    /// thousandths in 64 bits, which this leaves far from full.
+    static constexpr float kMaxScalePrice = 1e12f;
 
     enum class State : std::int32_t { Open = 0, Premium, Mockup, Close };
 

@@ -100,7 +100,7 @@ void Merchandise::Sell(UserInfo& user, std::int32_t nSellingPriceRise, ResultHer
     isTutoSale = true;
     BigInt price = GetSellingPrice(nSellingPriceRise);
     BigInt paid = price + user.GetProfitRateDueToFamePoint(price);
-    user.ulGold(user.ulGold() + paid);
+    user.Earn(IncomeSource::Sales, paid);
     InitCoolTime();
     result.nLvUp = CProduct->GetLv();
     result.ulSellingPrice = paid;

@@ -34,7 +34,8 @@ std::string FreePassTimeText(std::int64_t lLastTime) {
     std::int64_t seconds = (lLastTime + kTicksPerSecond) / kTicksPerSecond;
     std::int64_t minutes = (seconds / 60) % 60;
     std::int64_t secs = seconds % 60;
-    std::string two = (secs < 10 ? "0" : "") + std::to_string(secs);
+    std::string two = std::to_string(secs);
+    if (secs < 10) two.insert(0, 1, '0');
     return TextLocalization::Format("{0}:{1}", {std::to_string(minutes), two});
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/TableData.h"
 #include "game/UserInfo.h"
@@ -383,8 +384,8 @@ void PageProduct::UpdateBaseLv(const ProductData& data) {
                 // Every unlock reward is paid twice.
                 BigInt gold(row->OPEN_REWARD_GOLD);
                 for (int twice = 0; twice < 2; ++twice) {
-                    CUserInfo->ulGold(CUserInfo->ulGold() + gold);
-                    CUserInfo->ulGem(CUserInfo->ulGem() + row->OPEN_REWARD_GEM);
+                    CUserInfo->Earn(IncomeSource::Rewards, gold);
+                    CUserInfo->ulGem(economy::AddCapped(CUserInfo->ulGem(), row->OPEN_REWARD_GEM));
                 }
                 unlocked.push_back(*row);
                 break;

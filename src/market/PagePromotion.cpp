@@ -27,7 +27,9 @@ std::string PromotionTimeText(std::int64_t lRemainingTime) {
     const std::int64_t seconds = std::max<std::int64_t>(lRemainingTime, 0) / Clock::kTicksPerSecond;
     const std::int64_t minutes = (seconds / 60) % 60;
     const std::int64_t secs = seconds % 60;
-    return TextLocalization::Format("{0}:{1}", {std::to_string(minutes), (secs < 10 ? "0" : "") + std::to_string(secs)});
+    std::string two = std::to_string(secs);
+    if (secs < 10) two.insert(0, 1, '0');
+    return TextLocalization::Format("{0}:{1}", {std::to_string(minutes), two});
 }
 
 PagePromotion* PagePromotion::AttachTo(Node* page) {

@@ -54,7 +54,7 @@ void PagePurchase::CheckRecord(SaveData& r, RecordFaults& faults) {
     for (std::size_t k = 0; k < r.fScalePrice.size(); ++k) {
         // Multipliers only ever grow from 1; anything else is a damaged record.
         float& f = r.fScalePrice[k];
-        if (std::isfinite(f) && f >= 1.0f && f <= 1e12f) continue;
+        if (std::isfinite(f) && f >= 1.0f && f <= ListItemProduct::kMaxScalePrice) continue;
         faults.Add("fScalePrice[" + std::to_string(k) + "]: " + std::to_string(f) + " is no price multiplier");
         f = 1.0f;
     }

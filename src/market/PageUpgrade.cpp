@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/TableData.h"
 #include "game/UserInfo.h"
@@ -50,10 +51,14 @@ BigInt PageUpgrade::GetPrice(std::int32_t nIdx) const {
 
 void PageUpgrade::CheckRecord(SaveData& r, RecordFaults& faults, const std::vector<UpgradeData>& table) {
     for (std::size_t k = 0; k < kRows; ++k) {
-        std::int32_t maxValue = k < table.size() ? table[k].MAX_VALUE : 0;
-        std::string i = "[" + std::to_string(k) + "]";
+        const UpgradeData* row = k < table.size() ? &table[k] : nullptr;
+        const std::int32_t maxValue = row ? row->MAX_VALUE : 0;
+        // The price grows as a power of the level: past the completed level it leaves every
+        // number type, so no record holds more.
+        const std::int32_t maxLv = row ? economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE) : 0;
+        const std::string i = "[" + std::to_string(k) + "]";
         faults.Within("nUpgraeValue" + i, r.nUpgraeValue[k], 0, maxValue, 0);
-        faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, 1000, 0);
+        faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, maxLv, 0);
     }
 }
 

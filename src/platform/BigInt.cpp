@@ -2,8 +2,10 @@
 #include "platform/BigInt.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace qv::bigint {
 
@@ -46,7 +48,34 @@ BigInt ParseOrZero(std::string_view text) {
     return parsed ? *parsed : BigInt(0);
 }
 
-std::string ToDecimal(const BigInt& value) { return value.str(); }
+std::string ToDecimal(const BigInt& value) {
+    // The digits are made here, 19 at a time, rather than by the library's str(): GCC 12 reports a
+    // false overlapping copy inside it in every file that turns an amount into text.
+    constexpr std::uint64_t kBlock = 10'000'000'000'000'000'000ULL;  // 10^19, the most a limb holds in digits
+    constexpr int kBlockDigits = 19;
+    const bool negative = value.sign() < 0;
+    BigInt rest = boost::multiprecision::abs(value);
+    std::vector<std::uint64_t> low;  // the blocks below the top one, least significant first
+    const BigInt block(kBlock);
+    while (rest >= block) {
+        BigInt quotient, remainder;
+        boost::multiprecision::divide_qr(rest, block, quotient, remainder);
+        low.push_back(remainder.convert_to<std::uint64_t>());
+        rest = std::move(quotient);
+    }
+    std::string out;
+    out.reserve(1 + 20 + low.size() * kBlockDigits);
+    if (negative) out.push_back('-');
+    char buf[24];
+    auto top = std::to_chars(buf, buf + sizeof buf, rest.convert_to<std::uint64_t>());
+    out.append(buf, top.ptr);
+    for (auto it = low.rbegin(); it != low.rend(); ++it) {
+        auto end = std::to_chars(buf, buf + sizeof buf, *it);
+        out.append(kBlockDigits - static_cast<std::size_t>(end.ptr - buf), '0');
+        out.append(buf, end.ptr);
+    }
+    return out;
+}
 
 namespace {
 // The magnitude's limbs, read in place: no copy, no allocation.

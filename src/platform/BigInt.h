@@ -39,3 +39,9 @@ double ToDouble(const BigInt& value);
 
 }  // namespace bigint
 }  // namespace qv
+
+namespace boost::multiprecision {
+/// Streams an amount as its plain decimal text (logs, test messages); found by argument lookup
+/// and preferred to the library's own template.
+inline std::ostream& operator<<(std::ostream& os, const qv::BigInt& value) { return os << qv::bigint::ToDecimal(value); }
+}  // namespace boost::multiprecision

@@ -357,6 +357,7 @@ void Engine::KillTweensOf(Node* n) {
 
 void Engine::NodeFreed(Node* n) {
     input_.ForgetNode(n);
+    if (onNodeFreed) onNodeFreed(n);
     if (!n->destroyed()) return;
     if (!pendingDestroy_.empty()) std::erase(pendingDestroy_, n);
     if (destroyBatch_.size() > 1)

@@ -89,6 +89,8 @@ class Engine {
 
     std::function<void(bool focused)> onFocusChanged;
     std::function<void(float dt)> onPhysicsStep;
+    /// Told of every node as it is freed, for a holder of a node pointer outside the tree.
+    std::function<void(Node* freed)> onNodeFreed;
 
     /// The window in layout units (depends on the match of the first canvas: width → 720 across).
     Vec2 screenSize() const;

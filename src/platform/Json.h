@@ -35,13 +35,19 @@ struct DecimalTwin {
     bool nonNegative = true;
 };
 
+/// The most entries a list member may hold: `v("aCPromotion", aCPromotion, MaxEntries{3})`. A stored
+/// list that is longer is a fault: the member keeps its new-record value and none of its entries is read.
+struct MaxEntries {
+    std::size_t max;
+};
+
 struct JsonProbe {
     template <class M, class... Limits>
     void operator()(const char*, M&, const Limits&...) {}
 };
 
 /// A record: `template <class V> void Reflect(V& v) { v("nVer", nVer); v("isTuto", isTuto); ... }`,
-/// members in declaration order, each with an optional limit (Range or DecimalTwin) as third argument.
+/// members in declaration order, each with an optional limit (Range, MaxEntries or DecimalTwin) as third argument.
 /// Members left out of Reflect are not persisted.
 template <class T>
 concept JsonRecord = requires(T& t) { t.Reflect(std::declval<JsonProbe&>()); };
@@ -200,6 +206,16 @@ struct Reader {
         (*this)(name, read);
         KeepInRange(read, member, range, Child(*where, name), *ctx);
         member = std::move(read);
+    }
+
+    template <class E, class A>
+    void operator()(const char* name, std::vector<E, A>& list, const MaxEntries& limit) {
+        auto it = in->find(name);
+        if (it != in->end() && it->is_array() && it->size() > limit.max) {
+            return ctx->Fault(Child(*where, name), Cat("holds ", std::to_string(it->size()), " entries, at most ",
+                                                       std::to_string(limit.max), " are possible"));
+        }
+        (*this)(name, list);
     }
 
     void operator()(const char* name, std::string& text, const DecimalTwin& twin) {

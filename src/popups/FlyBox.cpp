@@ -128,7 +128,9 @@ void FlyBox::DescribeAll(Json& controls, const std::array<Node*, 2>& containers)
         if (!container) continue;
         for (const auto& child : container->children()) {
             const FlyBox* box = child->GetComponent<FlyBox>();
-            if (!box || box->isOpen || child->destroyed() || !IsShown(child.get())) continue;
+            // A box still flying in from beyond the screen's edge cannot be tapped yet.
+            Rect inSight;
+            if (!box || box->isOpen || !ReachableRect(child.get(), inSight)) continue;
             ++n;
             controls[n == 1 ? std::string("flybox") : "flybox#" + std::to_string(n)] = child->Path();
         }

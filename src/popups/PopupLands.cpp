@@ -1,6 +1,8 @@
 // The lands popup: which land is shown, the move and resign confirmations.
 #include "popups/PopupLands.h"
 
+
+#include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/GameMain.h"
 #include "game/Title.h"
@@ -160,7 +162,7 @@ void PopupLands::AreaMoveOnClick() {
 void PopupLands::VoluntaryResignationOnClick() {
     PlayButton();
     if (!CPopupMng || !CUserInfo) return;
-    const std::uint64_t after = CUserInfo->ulFamePoint() + CUserInfo->ulHonorPoint();
+    const std::uint64_t after = economy::AddCapped(CUserInfo->ulFamePoint(), CUserInfo->ulHonorPoint());
     CPopupMng->OpenMessageBox(TextLocalization::Format(TextLocalization::GetLocalText("Honor_Reset_Popup"), {BonusText(after)}),
                               MsgBoxType::YesNo, [] { ConfirmLandChange(false); });
 }

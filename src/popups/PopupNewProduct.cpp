@@ -1,6 +1,7 @@
 // The new-product announcement.
 #include "popups/PopupNewProduct.h"
 
+#include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/UserInfo.h"
 #include "platform/scene/Button.h"
@@ -102,8 +103,8 @@ void PopupNewProduct::ADSOnClick() {
     AdsManager::Instance()->ShowRewardAD([gold, gem](bool rewarded) {
         UserInfo* user = UserInfo::Instance();
         if (!rewarded || !user) return;
-        user->ulGold(user->ulGold() + BigInt(gold));
-        user->ulGem(user->ulGem() + gem);
+        user->Earn(IncomeSource::Rewards, BigInt(gold));
+        user->ulGem(economy::AddCapped(user->ulGem(), gem));
     });
 }
 

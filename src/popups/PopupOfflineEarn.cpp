@@ -54,7 +54,7 @@ void PopupOfflineEarn::ADSOnClick() {
     AdsManager::Instance()->ShowRewardAD([payment](bool granted) {
         if (!granted) return;
         UserInfo* user = UserInfo::Instance();
-        if (user) user->ulGold(user->ulGold() + payment);
+        if (user) user->Earn(IncomeSource::Offline, payment);
     });
 }
 

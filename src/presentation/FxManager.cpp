@@ -52,6 +52,10 @@ void FxManager::Init() {
 Node* FxManager::ShowFx(FX fx, Node* parent) {
     auto i = static_cast<std::size_t>(fx);
     if (i >= prefFx.size() || !parent) return nullptr;
+    // An effect that is hidden goes at once (FxAutoRemover); one made under a hidden node would never be
+    // told and would wait there, unplayed, as long as the node stays hidden: the cooldown sparkles of
+    // the kiosk pages not shown piled up by thousands an hour.
+    if (!parent->activeInHierarchy() || parent->destroyed()) return nullptr;
     // The resource cache owns the templates and forgets them when the resource root changes.
     prefFx[i] = Resources::GetTemplate(std::string("Prefab/Fx/") + kNames[i]);
     if (!prefFx[i]) return nullptr;

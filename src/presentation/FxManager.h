@@ -26,7 +26,8 @@ public:
 
     /// Loads the 12 templates; later calls do nothing.
     void Init();
-    /// A copy of the effect's template as a child of `parent`, or null when the template is missing.
+    /// A copy of the effect's template as a child of `parent`, or null when the template is missing or
+    /// `parent` is hidden (nobody would see it play).
     Node* ShowFx(FX fx, Node* parent);
 };
 

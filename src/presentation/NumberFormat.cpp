@@ -133,10 +133,10 @@ std::string NumberFormat::FormatBig(const BigInt& number) {
     if (bigint::BitLength(number) <= 1024) {
         Fixed q = Fixed(boost::multiprecision::abs(number)) / FixedPowerOfTen(exp);
         if (q < kWord) return HundredthsText(q.convert_to<std::uint64_t>(), negative) + kAbbrev[k];
-        return HundredthsText(Fixed((q + 5u) / 10u).str(), negative) + kAbbrev[k];
+        return HundredthsText(bigint::ToDecimal(BigInt(Fixed((q + 5u) / 10u))), negative) + kAbbrev[k];
     }
     BigInt q = boost::multiprecision::abs(number) / bigint::PowerOfTen(exp);
-    return HundredthsText(BigInt((q + 5) / 10).str(), negative) + kAbbrev[k];
+    return HundredthsText(bigint::ToDecimal(BigInt((q + 5) / 10)), negative) + kAbbrev[k];
 }
 
 std::string NumberFormat::FormatU64(std::uint64_t number) {

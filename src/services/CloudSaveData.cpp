@@ -132,7 +132,8 @@ std::string RecordsProblem(const CloudSaveData& b) {
 
     for (std::size_t i = 0; i < b.strKiosks.size(); ++i) {
         const auto id = static_cast<std::int32_t>(i + 1);
-        const std::string at = "[" + std::to_string(i) + "]";
+        std::string at = "[";
+        at.append(std::to_string(i)).append("]");
         const auto products = BaseMenu::ProductRows(id);
         struct PerKiosk {
             const char* field;

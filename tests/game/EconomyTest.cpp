@@ -62,6 +62,18 @@ TEST(Economy, LevelUpgradePriceUsesSinglePrecisionGrowth) {
         EXPECT_EQ(economy::LevelUpgradePrice(c.price, c.inflation, c.level), c.gems) << c.level;
 }
 
+TEST(Economy, AnUpgradeIsCompleteAtItsTopValueAndCountsStopAtTheLargest) {
+    struct Level {
+        std::int32_t step, top, level;
+    } levels[] = {{1, 11, 11}, {60, 480, 8}, {3, 30, 10}, {5, 50, 10}, {0, 5, 0}, {2, 0, 0}};
+    for (const auto& c : levels) EXPECT_EQ(economy::CompletedLevel(c.step, c.top), c.level) << c.step << " " << c.top;
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    EXPECT_EQ(economy::AddCapped(40, 2), 42u);
+    EXPECT_EQ(economy::AddCapped(kMax - 2, 2), kMax);
+    EXPECT_EQ(economy::AddCapped(kMax - 2, 3), kMax);
+    EXPECT_EQ(economy::AddCapped(kMax, kMax), kMax);
+}
+
 // The rules through UserInfo: the player's level upgrades and the land decide the inputs.
 class EconomyPlayer : public test::GameFixture {};
 

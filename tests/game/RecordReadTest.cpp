@@ -25,7 +25,7 @@ const std::string kBom = "\xEF\xBB\xBF";
 const Json kGoodPlayer = Json::parse(R"({"nVer":0,"isTuto":false,"isReview":true,
     "saveGold":"123456789012345678901234567890","ulGem":42,"nCostumeTicket":3,"nFeedCnt":[1,2,3,4],
     "ulHonorPoint":77,"ulFamePoint":5,"nCurrAreaIdx":2,"nReachAreaIdx":2,"saveGrossProfit":"999",
-    "aCMyUpgrade":[{"nID":8,"nLv":1},{"nID":9,"nLv":2},{"nID":10,"nLv":3},{"nID":11,"nLv":4},{"nID":12,"nLv":5},{"nID":13,"nLv":6}],
+    "aCMyUpgrade":[{"nID":8,"nLv":1},{"nID":9,"nLv":2},{"nID":10,"nLv":3},{"nID":11,"nLv":4},{"nID":12,"nLv":4},{"nID":13,"nLv":5}],
     "myDailyReward":{"nDay":3,"getRewardTime":638000000000000000}})");
 const Json kGoodAudio = Json::parse(R"({"BGM":false,"SFX":false})");
 
@@ -109,7 +109,11 @@ TEST_F(RecordReadTest, FaultyMembersFallBackAloneAndTheTextIsKept) {
         {kPlayer, With(player, "/ulFamePoint", 1e20), {"/ulFamePoint"}, "ulFamePoint: 1e+20 is out of range"},
         {kPlayer, With(player, "/nCurrAreaIdx", 1e10), {"/nCurrAreaIdx"}, "nCurrAreaIdx: 10000000000.0 is out of range"},
         {kPlayer, With(player, "/nCurrAreaIdx", 3), {"/nCurrAreaIdx"}, "nCurrAreaIdx: 3 is outside 0 to 2"},
-        {kPlayer, With(player, "/nReachAreaIdx", -1), {"/nReachAreaIdx"}, "nReachAreaIdx: -1 is outside 0 to"},
+        // the highest land reached is repaired to the current land (2), never below it
+        {kPlayer, With(player, "/nReachAreaIdx", -1), {}, "nReachAreaIdx: -1 is outside 0 to"},
+        {kPlayer, With(player, "/nReachAreaIdx", 7), {}, "nReachAreaIdx: 7 is outside 0 to 2"},
+        {kPlayer, With(player, "/nReachAreaIdx", 1), {}, "nReachAreaIdx: 1 is below the current land 2"},
+        {kPlayer, Without(player, "/nReachAreaIdx"), {}, "nReachAreaIdx: missing"},
         {kPlayer, With(player, "/nCostumeTicket", -3), {"/nCostumeTicket"}, "nCostumeTicket: -3 is outside"},
         {kPlayer, With(player, "/isReview", 1), {"/isReview"}, "isReview: expected true or false, found 1"},
         {kPlayer, Without(player, "/isTuto"), {"/isTuto"}, "isTuto: missing"},
@@ -166,7 +170,7 @@ TEST_F(RecordReadTest, FaultyMembersFallBackAloneAndTheTextIsKept) {
         }
         EXPECT_EQ(Stored(c.key), expected) << "the repaired record is written back";
         for (int i = 0; i < 4; ++i) {
-            if (i != k) EXPECT_EQ(store.GetString(kKeys[i]), good[i]) << kKeys[i] << " is not touched";
+            if (i != k) { EXPECT_EQ(store.GetString(kKeys[i]), good[i]) << kKeys[i] << " is not touched"; }
         }
 
         logLines.clear();

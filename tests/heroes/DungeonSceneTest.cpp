@@ -8,12 +8,15 @@
 
 #include "game/Economy.h"
 #include "heroes/DungeonMng.h"
+#include "host/Host.h"
+#include "host/ScriptRunner.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
 #include "heroes/ListItemDungeon.h"
 #include "heroes/UIIconFeed.h"
 #include "market/MapScroll.h"
 #include "platform/Random.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Image.h"
 #include "platform/scene/Text.h"
 #include "platform/tween/Tween.h"
@@ -103,6 +106,151 @@ TEST_F(DungeonScene, ARemovedCardLetsTheLaterCardsSlideUp) {
     // The gathering card is still the one that takes the next hero.
     Admit(1);
     EXPECT_EQ(third->nMemberCnt, 2);
+}
+
+// Two cards leaving close together: the one ahead is removed while the one behind is still shrinking, and
+// a card starts shrinking while it slides up. Each must finish, let its heroes out with its gold and end
+// in its slot, at a 60 fps frame and at the longest frame a run takes.
+struct CloseExitCase {
+    const char* name;
+    float step;
+    float behindLater;  // seconds the card behind starts shrinking after the one ahead
+    bool slidesFirst;   // the card behind starts shrinking only once it slides up
+};
+
+TEST_F(DungeonScene, CardsLeavingWithinHalfASecondOfEachOtherAllLetTheirHeroesOut) {
+    const std::vector<CloseExitCase> cases = {
+        {"60 fps, same frame", 1.0f / 60, 0.0f, false},
+        {"60 fps, 0.2 s apart", 1.0f / 60, 0.2f, false},
+        {"60 fps, shrinking while it slides", 1.0f / 60, 0.55f, true},
+        {"quarter-second frames, 0.2 s apart", 0.25f, 0.2f, false},
+        {"quarter-second frames, 0.45 s apart", 0.25f, 0.45f, false},
+        {"quarter-second frames, shrinking while it slides", 0.25f, 0.55f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Hero*> heroes;
+        for (int i = 0; i < 12; ++i) heroes.push_back(Admit(2));
+        ASSERT_EQ(dungeon->aListItemDungeons.size(), 3u);
+        ListItemDungeon* ahead = Card(0);
+        ListItemDungeon* behind = Card(1);
+        ListItemDungeon* last = Card(2);
+        for (ListItemDungeon* card : {ahead, behind, last}) ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+        for (ListItemDungeon* card : {ahead, behind}) {
+            card->ulGold = 100;
+            card->SetExit();
+        }
+        ahead->fTime = 0;
+        behind->fTime = c.behindLater;
+        const BigInt gold = behind->ExitGold(game->nKioskCnt);
+        bool slid = false;
+        for (float t = 0; t < 2.0f && !dungeon->aListItemDungeons.empty() && dungeon->aListItemDungeons[0] != last;
+             t += c.step) {
+            Engine::Get().Frame(c.step);
+            store.EndFrame();
+            // The card behind reaches the first slot while it shrinks.
+            if (Card(0) == behind && behind->node()->anchoredPosition == dungeon->GetDungeonPos(0)) slid = true;
+        }
+        ASSERT_EQ(dungeon->aListItemDungeons.size(), 1u) << "both finished cards are gone";
+        EXPECT_EQ(Card(0), last);
+        if (c.slidesFirst) {
+            EXPECT_TRUE(slid) << "the shrinking card took its new slot";
+        }
+        for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(heroes[i]->visitDungeon) << "out of the dungeon: " << i;
+        for (std::size_t i = 4; i < 8; ++i)
+            EXPECT_EQ(heroes[i]->lGold, heroes[i]->eType == Hero::Type::Big ? gold * 10 : gold) << i;
+        // The last card slides up two slots and keeps its own walk.
+        Step(0.3f);
+        EXPECT_EQ(last->node()->anchoredPosition, dungeon->GetDungeonPos(0));
+        EXPECT_EQ(last->node()->localScale, Vec2(1, 1));
+        dungeon->DestroyDungeon(last);
+        Step(0.3f);
+    }
+}
+
+TEST_F(DungeonScene, TheDumpTellsWhichCardsAFingerCanReachAndHowLongEachHasBeenInItsState) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (int i = 0; i < 25; ++i) Admit(1);
+    Frame();
+    Json out = Json::object();
+    game->Describe(out);
+    const Json& cards = out["cards"];
+    ASSERT_EQ(cards.size(), 7u);
+    // The list shows two rows and the top of the third: a drop aims at what is in sight of a card.
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(cards[i]["visible"].get<bool>()) << i;
+    EXPECT_FALSE(cards[6]["visible"].get<bool>());
+    EXPECT_FLOAT_EQ(cards[1]["x"].get<float>(), Card(1)->node()->WorldPosition().x);
+    EXPECT_FLOAT_EQ(cards[1]["y"].get<float>(), Card(1)->node()->WorldPosition().y);
+    EXPECT_GT(cards[4]["y"].get<float>(), Card(4)->node()->WorldPosition().y) << "the top of the card is in sight";
+    EXPECT_GT(cards[6]["stateTime"].get<float>(), 0.0f);
+    for (const Json& feed : out["feeds"]) EXPECT_TRUE(feed.contains("x") && feed.contains("y"));
+    ASSERT_TRUE(StepUntil(Card(0), State::Walk, 3));
+    Step(1.0f);
+    Json card = Json::object();
+    Card(0)->Describe(card);
+    EXPECT_NEAR(card["stateTime"].get<float>(), 1.0f, 1.5f / 60);
+    // Once the page is away, nothing of it is in sight.
+    game->CMapScroll->MovedKiosk(0);
+    Step(1.0f);
+    Rect r;
+    EXPECT_FALSE(ReachableRect(dungeon->btnFeed[0], r));
+    Card(0)->Describe(card);
+    EXPECT_FALSE(card["visible"].get<bool>());
+}
+
+// A scripted drag plays as a finger: it drops the feed on the card where the card is when the pointer lets
+// go, though the card slides up the list while the pointer moves, and it takes a finger's time at any step.
+TEST_F(DungeonScene, AScriptedDragDropsOnTheCardWhereItIsWhenThePointerLetsGo) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (float step : {1.0f / 60, 0.25f}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        UserInfo::Instance()->nFeedCnt() = {1, 1, 1, 1};
+        for (int i = 0; i < 8; ++i) Admit(1);
+        ListItemDungeon* ahead = Card(dungeon->aListItemDungeons.size() - 2);
+        ListItemDungeon* card = Card(dungeon->aListItemDungeons.size() - 1);
+        ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+        ASSERT_NE(card->eFeedType, FeedType::None);
+        Node* feed = dungeon->btnFeed[static_cast<std::size_t>(card->eFeedType) - 1];
+
+        HostOptions options;
+        options.headless = true;
+        options.step = step;
+        Host host(options);
+        ScriptRunner script;
+        std::string error;
+        ASSERT_TRUE(script.LoadText("drag " + feed->Path() + " " + card->node()->Path(), "t", error)) << error;
+        Engine::Get().onNodeFreed = [&script](Node* freed) { script.ForgetNode(freed); };
+        int frames = 0;
+        for (; script.BeforeFrame(host) == ScriptRunner::Result::Continue && frames < 20; ++frames) {
+            // The card ahead leaves as the finger sets off: the card slides up a slot under it.
+            if (frames == 1) dungeon->DestroyDungeon(ahead);
+            Engine::Get().Frame(step);
+            store.EndFrame();
+        }
+        Engine::Get().onNodeFreed = nullptr;
+        EXPECT_EQ(card->eState, State::Feed) << "the feed landed on the card";
+        // The press, the moves of 8/60 s (at least one) and the release, each in a frame of its own.
+        EXPECT_EQ(frames, step < 0.1f ? 10 : 3);
+        dungeon->DestroyDungeon(card);
+        Step(0.3f);
+    }
+}
+
+TEST_F(DungeonScene, AScriptedDragOntoACardOutOfTheListsSightIsRefused) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    for (int i = 0; i < 25; ++i) Admit(1);
+    Frame();
+    HostOptions options;
+    options.headless = true;
+    Host host(options);
+    ScriptRunner script;
+    std::string error;
+    const std::string path = Card(6)->node()->Path();
+    ASSERT_TRUE(script.LoadText("drag " + dungeon->btnFeed[0]->Path() + " " + path, "t", error)) << error;
+    EXPECT_EQ(script.BeforeFrame(host), ScriptRunner::Result::Failed);
+    EXPECT_EQ(script.error(), "t:1: no visible node at '" + path + "'");
 }
 
 struct FormationCase {
@@ -204,7 +352,7 @@ TEST_F(DungeonScene, EveryHeroLeavesWithTheWholeGoldTimesFourPerKioskAndTwiceIfF
         ListItemDungeon* card = dungeon->listItemDungeon;
         EXPECT_EQ(card->nTotalLv, 3 + 4 + 5 + 6);
         ASSERT_TRUE(StepUntil(card, State::Walk, 3));
-        if (c.fed) ASSERT_TRUE(card->Feed(card->eFeedType));
+        if (c.fed) { ASSERT_TRUE(card->Feed(card->eFeedType)); }
         BigInt before = card->ulGold;
         ASSERT_TRUE(StepUntil(card, State::Exit, 300));
         EXPECT_GT(card->ulGold, before) << "its events add gold";
@@ -270,6 +418,50 @@ TEST_F(DungeonScene, DraggingTheRequestedFeedOntoTheCardFeedsItAndAWrongOneSpend
     EXPECT_EQ(Find(out["cards"][0]["path"].get<std::string>()), card->node());
     EXPECT_EQ(out["feeds"][k]["count"], 0);
     EXPECT_EQ(out["controls"]["store"], dungeon->btnStore->Path());
+}
+
+TEST_F(DungeonScene, AFeedDragGoesOnWhileTheMapSettlesOnTheDungeonPageAgainAndEndsWhenThePageGoes) {
+    game->CMapScroll->MoveDungeon();
+    Step(1.0f);
+    UserInfo* user = UserInfo::Instance();
+    user->nFeedCnt() = {1, 1, 1, 1};
+    for (int i = 0; i < 4; ++i) Admit(1);
+    ListItemDungeon* card = dungeon->listItemDungeon;
+    ASSERT_TRUE(StepUntil(card, State::Walk, 3));
+    auto k = static_cast<std::size_t>(card->eFeedType) - 1;
+    Rect from = dungeon->btnFeed[k]->WorldRect(), to = card->node()->WorldRect();
+    Vec2 p{from.x + from.w / 2, from.y + from.h / 2}, q{to.x + to.w / 2, to.y + to.h / 2};
+    Input& in = Engine::Get().input();
+    for (bool pageGoes : {false, true}) {
+        SCOPED_TRACE(pageGoes ? "the page goes" : "the map settles on the dungeon page");
+        in.InjectPointer(Input::Phase::Began, p);
+        Frame();
+        ASSERT_TRUE(dungeon->CUIIconFeed->shown());
+        in.InjectPointer(Input::Phase::Moved, (p + q) * 0.5f);
+        Frame();
+        // A swipe of the street that ends where it began: every page is hidden and this one shown again.
+        game->ChangeKiosksMenu(pageGoes ? 0 : game->CMapScroll->nMaxPage - 1);
+        Frame();
+        EXPECT_EQ(dungeon->CUIIconFeed->shown(), !pageGoes);
+        in.InjectPointer(Input::Phase::Moved, q);
+        Frame();
+        in.InjectPointer(Input::Phase::Ended, q);
+        Frame();
+        EXPECT_EQ(card->eState, pageGoes ? State::Walk : State::Feed);
+        EXPECT_FALSE(dungeon->CUIIconFeed->shown());
+        if (!pageGoes) {
+            // The next request: a new walk of a card not yet fed.
+            ASSERT_TRUE(StepUntil(card, State::Walk, 12));
+            card->bFeed = false;
+            card->ActWalk(false);
+            user->nFeedCnt() = {1, 1, 1, 1};
+            k = static_cast<std::size_t>(card->eFeedType) - 1;
+            from = dungeon->btnFeed[k]->WorldRect();
+            p = {from.x + from.w / 2, from.y + from.h / 2};
+            game->ChangeKiosksMenu(game->CMapScroll->nMaxPage - 1);
+            Frame();
+        }
+    }
 }
 
 TEST_F(DungeonScene, TouchingAnEmptyFeedAsksToOpenTheStoreOnItsFeedPage) {

@@ -1,5 +1,6 @@
 // A market scene with an empty street that the test fills with heroes, and helpers to drive them by finger.
 #pragma once
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,7 +65,7 @@ protected:
         game->aCKiosks[0]->Describe(kiosk);
         std::string product = kiosk["inven"][0]["product"]["path"].get<std::string>();
         Drag(product, std::string(kShelf) + "Sale/0");
-        Step(5.2f);
+        Step(ReadyAfter(1));
         ASSERT_TRUE(game->aCKiosks[0]->OpenKiosks());
         // Back to the entrance, where heroes arrive.
         Tap("Main/Canvas/Map/Arrows/Prev");
@@ -83,7 +84,9 @@ protected:
             shelf->SelectedProductToSale(k->node()->Find("Pages/PageProduct/Sale/0"));
             shelf->CSelectedProduct = nullptr;
         }
-        Step(6.0f);
+        float ready = 0;
+        for (int kiosk = 1; kiosk <= 6; ++kiosk) ready = std::max(ready, ReadyAfter(kiosk));
+        Step(ready);
         for (Kiosks* k : game->aCKiosks) ASSERT_TRUE(k->OpenKiosks()) << k->nKioskID;
         StopArrivals();
     }

@@ -27,6 +27,14 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     OpenKioskWithGoods();
     BigInt start = Gold();
     BigInt sales = Stat(Statistics::Sales);
+    auto income = [](IncomeSource source) { return UserInfo::Instance()->Income(source); };
+    auto earned = [&] {
+        BigInt sum;
+        for (int k = 0; k < static_cast<int>(IncomeSource::Count); ++k) sum += income(static_cast<IncomeSource>(k));
+        return sum;
+    };
+    const BigInt earnedAtStart = earned();
+    const BigInt salesAtStart = income(IncomeSource::Sales), ticketsAtStart = income(IncomeSource::Tickets);
     Hero* h = Spawn();
     ASSERT_NE(h, nullptr);
     int id = h->nId;
@@ -37,6 +45,7 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     ASSERT_TRUE(StepUntil([&] { return h->bTicketing; }, 6));
     BigInt ticket(UserInfo::Instance()->GetTicketPrice());
     EXPECT_EQ(Gold(), start + ticket);
+    EXPECT_EQ(income(IncomeSource::Tickets), ticketsAtStart + ticket);
     EXPECT_EQ(Stat(Statistics::Sales), sales + ticket) << "the floating gold credits the sales";
 
     // The open weapon smith with a sword ready: climb, buy, climb down, level up with the sword.
@@ -45,6 +54,7 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::LEAVE; }, 5));
     EXPECT_EQ(h->CResultLvUp.nLvUp, 1);
     EXPECT_EQ(Gold(), start + ticket + h->CResultLvUp.ulSellingPrice);
+    EXPECT_EQ(income(IncomeSource::Sales), salesAtStart + h->CResultLvUp.ulSellingPrice);
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::LVUP; }, 5));
     EXPECT_EQ(h->sprFrontWeapon, "Images/Product/" + h->CResultLvUp.CProductData->IMG_USE_PATH);
     ASSERT_TRUE(StepUntil([&] { return h->eState == Hero::State::WALK; }, 4));
@@ -85,8 +95,11 @@ TEST_F(HeroSceneTest, AHerosWholeDayFromTicketToTheStreetsEnd) {
     BigInt fee = UserInfo::Instance()->GetVAT(h->ulStealGold);
     EXPECT_GT(fee, 0);
     EXPECT_EQ(Gold(), before + fee);
+    EXPECT_GE(income(IncomeSource::Vat), fee);
     EXPECT_EQ(h->lGold, carried - fee);
     ASSERT_TRUE(StepUntil([&] { return !Alive(id); }, 10));
+    // Nothing was spent since the start: the income by source adds up to the gold gained, chests included.
+    EXPECT_EQ(earned() - earnedAtStart, Gold() - start);
 
     // What the store keeps.
     game->OnFocus(false);
@@ -141,7 +154,7 @@ TEST_F(HeroSceneTest, APartyOfFourShopsTogetherAndClosesUpWhenAMiddleMemberIsGra
     ASSERT_TRUE(StepUntil([&] { return m[0]->eState == Hero::State::VISIT; }, 30));
     Frame();
     for (std::size_t i = 1; i < m.size(); ++i)
-        if (m[i]->bTicketing) EXPECT_EQ(m[i]->eState, Hero::State::IDLE) << i;
+        if (m[i]->bTicketing) { EXPECT_EQ(m[i]->eState, Hero::State::IDLE) << i; }
     ASSERT_TRUE(StepUntil([&] { return m[0]->eState == Hero::State::LVUP; }, 8));
     ASSERT_TRUE(StepUntil([&] { return m[0]->eState == Hero::State::WALK; }, 4));
     for (Hero* h : m) {
@@ -160,6 +173,48 @@ TEST_F(HeroSceneTest, APartyOfFourShopsTogetherAndClosesUpWhenAMiddleMemberIsGra
     ASSERT_TRUE(StepUntil([&] { return m[2]->eState == Hero::State::WALK; }, 5));
     EXPECT_NEAR(m[0]->v3AnchoredPos().x - m[2]->v3AnchoredPos().x, Party::fGap, 3.0f);
     Release(Vec2{m[1]->rtfMy().x, m[1]->rtfMy().y});
+}
+
+TEST_F(HeroSceneTest, TheWholeTailBehindAGrabbedMiddleMemberRunsUntilTheGapIsClosed) {
+    // A column of five walking down an empty street; the second is grabbed. Everyone behind the gap runs
+    // until the column stands 85 units apart again, whatever the frame step.
+    for (float step : {1.0f / 60, 0.1f, 0.25f}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        mng->SpawnRegular(5);
+        StopArrivals();
+        Frame();
+        Party* party = mng->heroes().back()->CParty;
+        ASSERT_NE(party, nullptr);
+        std::vector<Hero*> m = party->CMembers;
+        ASSERT_EQ(m.size(), 5u);
+        for (int f = 0; f < 30; ++f) FrameAt(step);
+        Press(m[1]);
+        ASSERT_EQ(party->CMembers.size(), 4u);
+        const std::vector<Hero*> column = {m[0], m[2], m[3], m[4]};
+        auto closed = [&] {
+            for (Hero* h : column)
+                if (h->eState != Hero::State::WALK) return false;
+            return true;
+        };
+        // Nobody behind the gap walks on while someone ahead of it still runs.
+        int walkedOnEarly = 0;
+        for (int f = 0; f < static_cast<int>(3.0f / step) && !closed(); ++f) {
+            FrameAt(step);
+            for (std::size_t i = 2; i < column.size(); ++i)
+                walkedOnEarly += column[i - 1]->eState == Hero::State::LINEUP && column[i]->eState != Hero::State::LINEUP;
+        }
+        EXPECT_EQ(walkedOnEarly, 0);
+        ASSERT_TRUE(closed());
+        Step(2.0f);
+        for (std::size_t i = 1; i < column.size(); ++i)
+            EXPECT_NEAR(column[i - 1]->v3AnchoredPos().x - column[i]->v3AnchoredPos().x, Party::fGap, 1.0f) << i;
+        Release(Vec2{m[1]->rtfMy().x, m[1]->rtfMy().y});
+        for (Hero* h : std::vector<Hero*>(mng->heroes())) {
+            mng->Forget(h);
+            h->node()->Destroy();
+        }
+        Frame();
+    }
 }
 
 TEST_F(HeroSceneTest, ShakingRobsAFifthAndTheCoinsPayTheGoldCounter) {
@@ -185,6 +240,7 @@ TEST_F(HeroSceneTest, ShakingRobsAFifthAndTheCoinsPayTheGoldCounter) {
     Release({mid, r.y + 40});
     Step(2.5f);
     EXPECT_EQ(Gold(), start + BigInt(1000));
+    EXPECT_EQ(UserInfo::Instance()->Income(IncomeSource::Dropped), BigInt(1000));
     EXPECT_EQ(mng->CLoseGoldMng->bursts(), 0);
 }
 

@@ -58,7 +58,7 @@ TEST_F(PipeFixture, GivesWholeLinesHoweverTheyArrive) {
 }
 
 TEST_F(PipeFixture, RefusesALineLongerThanTheLimitWithOrWithoutItsEnd) {
-    for (const std::string text : {std::string(65, 'x') + "\n", std::string(200, 'x')}) {
+    for (const std::string& text : {std::string(65, 'x') + "\n", std::string(200, 'x')}) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));

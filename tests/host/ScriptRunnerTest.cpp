@@ -110,7 +110,7 @@ TEST(ScriptRunner, ReadsOnlyPlainDecimalNumbers) {
     for (const auto& c : cases) {
         double v = -99;
         EXPECT_EQ(ScriptRunner::ParseDecimal(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.text; }
     }
     std::uint64_t n = 0;
     EXPECT_TRUE(ScriptRunner::ParseCount("18446744073709551615", UINT64_MAX, n));

@@ -183,9 +183,11 @@ TEST_F(PromotionSceneTest, TheBargainSaleHalvesEveryOpenRecipeAndRestoresItExact
     Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Purchase");
     PagePurchase* recipes = game->aCKiosks[0]->CPagePurchase;
     ListItemProduct* first = recipes->aCListItemProduct[0];
-    // One purchase first: an odd price, so a halving that does not start from the full price shows.
+    // One purchase and a small discount first: an odd price whatever the table's round figures, so a
+    // halving that does not start from the full price shows.
     UserInfo::Instance()->ulGold(first->GetPrice(false));
     first->PurchaseOnClick();
+    recipes->SetDiscount(2);
     struct Row {
         ListItemProduct* item;
         BigInt price;
@@ -241,4 +243,51 @@ TEST_F(PromotionSceneTest, FreePassesAreSpentAndRecharged) {
     events()->DailyReward(2);
     EXPECT_EQ(Record()["nFreePass"], 7);
     EXPECT_EQ(Record()["lFreePassTime"], 0);
+}
+
+namespace {
+Json PromotionRecord(const std::vector<std::pair<int, std::int64_t>>& entries, int passes) {
+    Json list = Json::array();
+    for (const auto& [kind, end] : entries) list.push_back({{"eType", kind}, {"lEventTime", end}});
+    return {{"aCPromotion", list}, {"nFreePass", passes}, {"lFreePassTime", 0}};
+}
+}  // namespace
+
+TEST_F(PromotionSceneTest, PromotionsThatEndedWhileClosedAllEndOnTheFirstFrameAndTheRestRunOn) {
+    const std::int64_t now = Clock::Get().NowTicks();
+    store.SetString(EventMng::kSaveKey, PromotionRecord({{0, now - kSecond}, {1, now + 60 * kSecond}, {2, now - 60 * kSecond}}, 5).dump());
+    Restart();
+    Frame();
+    EXPECT_FALSE(events()->IsRunning(PromotionType::Pamphleture));
+    EXPECT_TRUE(events()->IsRunning(PromotionType::Invitation));
+    EXPECT_FALSE(events()->IsRunning(PromotionType::BargainSale));
+    EXPECT_FALSE(game->CHeroMng->isPamphleture);
+    EXPECT_FALSE(ListItemProduct::BargainSaleActive());
+    const Json left = Record()["aCPromotion"];
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["eType"], 1);
+    Step(0.5f);
+    for (const char* key : {"Alarm_Leaflet_End", "Alarm_Cheap_End"})
+        EXPECT_NE(AlarmTexts().find(TextLocalization::GetLocalText(key)), std::string::npos) << key << ": " << AlarmTexts();
+}
+
+TEST_F(PromotionSceneTest, ARecordListingMorePromotionsThanCanRunIsDamaged) {
+    // Each kind runs once at a time, so four entries (or the 200,000 of a record that once hung the
+    // start) are no list the game wrote: none of them is trusted, the passes are kept.
+    const std::int64_t now = Clock::Get().NowTicks();
+    const std::string text =
+        PromotionRecord({{0, now + 60 * kSecond}, {1, now + 60 * kSecond}, {2, now + 60 * kSecond}, {0, now - kSecond}}, 2).dump();
+    store.SetString(EventMng::kSaveKey, text);
+    logLines.clear();
+    Restart();
+    for (auto kind : {PromotionType::Pamphleture, PromotionType::Invitation, PromotionType::BargainSale})
+        EXPECT_FALSE(events()->IsRunning(kind)) << static_cast<int>(kind);
+    EXPECT_TRUE(Record()["aCPromotion"].empty());
+    EXPECT_EQ(Record()["nFreePass"], 2);
+    EXPECT_EQ(store.GetString(std::string(EventMng::kSaveKey) + ".unreadable-1"), text);
+    std::vector<std::string> lines;
+    for (const auto& line : logLines)
+        if (line.find(EventMng::kSaveKey) != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("aCPromotion: holds 4 entries, at most 3"), std::string::npos) << lines[0];
 }

@@ -29,7 +29,7 @@ TEST(ReviewRules, AverageStarsAndText) {
         std::string text;
         PageReview::AverageFills(c.sum, c.count, fills, text);
         for (int i = 0; i < 5; ++i) EXPECT_NEAR(fills[static_cast<std::size_t>(i)], c.fills[static_cast<std::size_t>(i)], 1e-4) << c.name << " star " << i;
-        if (c.sum < 1e20f) EXPECT_EQ(text, c.text) << c.name;
+        if (c.sum < 1e20f) { EXPECT_EQ(text, c.text) << c.name; }
     }
 }
 

@@ -295,5 +295,24 @@ TEST_F(AudioDeviceTest, MixerDeviceGivesEachPlayerItsOwnChannel) {
     EXPECT_TRUE(audio.IsEffectPlaying(a));
 }
 
+TEST_F(AudioDeviceTest, TheSystemsDriverSaysNothingButOurOneLine) {
+    // The system's own driver, on a machine that may have no sound card at all: whatever it finds,
+    // no message of its own reaches stderr, and a search that finds nothing is one warning.
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    testing::internal::CaptureStderr();
+    AudioDevice audio;
+    const bool audible = audio.Open(false);
+    audio.Close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    if (!audible) {
+        EXPECT_EQ(LogsContaining("running silent"), 1);
+    }
+}
+
 }  // namespace
 }  // namespace qv

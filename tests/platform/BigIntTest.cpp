@@ -12,8 +12,12 @@ namespace bigint = qv::bigint;
 TEST(BigInt, ParseAndFormatRoundTrip) {
     const std::string hundredDigits = "1234567890" "1234567890" "1234567890" "1234567890" "1234567890"
                                       "1234567890" "1234567890" "1234567890" "1234567890" "1234567890";
+    // Around the 19-digit blocks the text is made in: zeros inside a block are kept.
+    const std::string blockEdges[] = {"9999999999999999999", "10000000000000000000", "-10000000000000000001",
+                                      "100000000000000000000000000000000000001", "5" + std::string(4095, '0')};
     for (const std::string& text : {std::string("0"), std::string("10000"), std::string("-1234567"),
-                                   std::string("18446744073709551616"), hundredDigits, "-" + hundredDigits}) {
+                                   std::string("18446744073709551616"), hundredDigits, "-" + hundredDigits,
+                                   blockEdges[0], blockEdges[1], blockEdges[2], blockEdges[3], blockEdges[4]}) {
         auto parsed = bigint::TryParse(text);
         ASSERT_TRUE(parsed) << text;
         EXPECT_EQ(bigint::ToDecimal(*parsed), text);

@@ -77,7 +77,7 @@ TEST_F(RecordIOTest, NumbersAreReadExactlyOrNotAtAll) {
         EXPECT_EQ(status, c.read ? RecordStatus::Read : RecordStatus::Repaired) << c.member << " " << c.value;
         EXPECT_EQ(ToJson(s)[c.member].dump(), c.expected) << c.member << " " << c.value;
         EXPECT_EQ(lines.size(), c.read ? 0u : 1u) << c.member << " " << c.value;
-        if (std::string(c.member) == "balanceText") EXPECT_EQ(bigint::ToDecimal(s.balance), c.read ? "-5" : "0");
+        if (std::string(c.member) == "balanceText") { EXPECT_EQ(bigint::ToDecimal(s.balance), c.read ? "-5" : "0"); }
         store.DeleteKey("sample.unreadable-1");
     }
 }
@@ -106,4 +106,40 @@ TEST_F(RecordIOTest, TheOwnersCheckSeesWhatFellBackAndAddsItsOwnFaults) {
     EXPECT_EQ(s.i32, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("i64: expected an integer, found \"x\"; i32: 40 is outside 0 to 9"), std::string::npos) << lines[0];
+}
+
+namespace {
+struct Bounded {
+    std::vector<std::int32_t> list{7};
+    std::int32_t after = 1;
+    template <class V>
+    void Reflect(V& v) {
+        v("list", list, MaxEntries{3});
+        v("after", after);
+    }
+};
+}  // namespace
+
+TEST_F(RecordIOTest, AListLongerThanItsLimitKeepsItsNewRecordValue) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> list;
+        bool read;
+    } cases[] = {
+        {R"({"list":[1,2,3],"after":5})", {1, 2, 3}, true},
+        {R"({"list":[],"after":5})", {}, true},
+        {R"({"list":[1,2,3,4],"after":5})", {7}, false},
+    };
+    for (const Case& c : cases) {
+        store.SetString("bounded", c.text);
+        lines.clear();
+        Bounded b;
+        EXPECT_EQ(LoadRecord(store, "bounded", b), c.read ? RecordStatus::Read : RecordStatus::Repaired) << c.text;
+        EXPECT_EQ(b.list, c.list) << c.text;
+        EXPECT_EQ(b.after, 5) << "the other members are read: " << c.text;
+        if (!c.read) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("list: holds 4 entries, at most 3 are possible"), std::string::npos) << lines[0];
+        }
+    }
 }

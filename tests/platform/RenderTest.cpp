@@ -60,6 +60,8 @@ class RenderTest : public test::EngineTest {
         return n;
     }
     void Shoot() {
+        if (shot) SDL_FreeSurface(shot);
+        shot = nullptr;
         ASSERT_TRUE(engine().SaveScreenshot(file));
         SDL_Surface* raw = IMG_Load(file.string().c_str());
         ASSERT_NE(raw, nullptr);
@@ -296,8 +298,6 @@ TEST_F(RenderTest, OffScreenSubtreesAreSkippedUnlessADescendantReachesIn) {
         EXPECT_EQ(engine().renderer()->stats().culled, 1);
         parent->Destroy();
         engine().FlushDestroys();
-        SDL_FreeSurface(shot);
-        shot = nullptr;
     }
 }
 
@@ -320,8 +320,6 @@ TEST_F(RenderTest, TextRunningOutOfAnOffScreenNodeIsDrawnAndMasksClipWhatSticksO
     Sprite(window, "Images/Test/red", {0, 1400}, {100, 100});  // centre (360, 1040)
     for (int pass = 0; pass < 2; ++pass) {  // the second pass bounds the text by its built texture
         SCOPED_TRACE(pass);
-        if (shot) SDL_FreeSurface(shot);
-        shot = nullptr;
         Shoot();
         int white = 0;
         for (int x = 0; x < 300; ++x)

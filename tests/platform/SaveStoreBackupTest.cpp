@@ -232,7 +232,9 @@ TEST_F(SaveStoreBackupTest, ADamagedStoreGetsEveryRecordBackFromItselfAndTheNewe
         EXPECT_NE(line.find("is damaged"), std::string::npos) << line;
         const fs::path& used = c.breakNewestBackup ? older : newest;
         EXPECT_NE(line.find("the newest good backup " + used.string()), std::string::npos) << line;
-        if (c.breakNewestBackup) EXPECT_NE(line.find("1 newer backup fails its check"), std::string::npos) << line;
+        if (c.breakNewestBackup) {
+            EXPECT_NE(line.find("1 newer backup fails its check"), std::string::npos) << line;
+        }
 
         int fromFile = 0, fromBackup = 0;
         for (int i = 0; i <= kRecords; ++i) {
@@ -253,7 +255,9 @@ TEST_F(SaveStoreBackupTest, ADamagedStoreGetsEveryRecordBackFromItselfAndTheNewe
         }
         EXPECT_GT(fromFile, kRecords / 2);
         EXPECT_GT(fromBackup, 0);
-        if (c.playerFromBackup) EXPECT_EQ(s.GetString(kPlayerKey), PlayerRecord(1));
+        if (c.playerFromBackup) {
+            EXPECT_EQ(s.GetString(kPlayerKey), PlayerRecord(1));
+        }
         log.clear();
         s.SetString("key0", "new");
         s.EndFrame();

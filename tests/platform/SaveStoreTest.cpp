@@ -329,7 +329,7 @@ TEST_F(SaveStoreTest, AStoreThatCannotBeWrittenIsRefused) {
         EXPECT_FALSE(s.isOpen());
         EXPECT_FALSE(fs::exists(dir / "save.db.broken-1"));
         for (const fs::path& p : frozen) Freeze(p, false);
-        if (c.existing) EXPECT_EQ(ReadFromOutside("Quorvandell_UserData"), "progress");
+        if (c.existing) { EXPECT_EQ(ReadFromOutside("Quorvandell_UserData"), "progress"); }
     }
 }
 

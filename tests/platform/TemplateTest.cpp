@@ -124,9 +124,9 @@ TEST_F(TemplateTest, MembersOfTheWrongKindNeverThrowOrOverflow) {
             continue;
         }
         EXPECT_GE(Logged(c.logged), 1);
-        if (Text* t = n->text()) EXPECT_EQ(t->fontSize, 32) << "the default kept";
-        if (Image* i = n->image()) EXPECT_EQ(i->fillOrigin, 0);
-        if (Canvas* k = n->canvas()) EXPECT_EQ(k->sortOrder, 0);
+        if (Text* t = n->text()) { EXPECT_EQ(t->fontSize, 32) << "the default kept"; }
+        if (Image* i = n->image()) { EXPECT_EQ(i->fillOrigin, 0); }
+        if (Canvas* k = n->canvas()) { EXPECT_EQ(k->sortOrder, 0); }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "popups/FlyBox.h"
 #include "popups/PopupTestSupport.h"
 #include "popups/Toast.h"
+#include "popups/Tutorial.h"
 #include "presentation/TextLocalization.h"
 
 using namespace qv;
@@ -41,13 +42,24 @@ protected:
     AlarmMessage* alarms = nullptr;
 };
 
-TEST_F(AlarmTest, AFirstStartWelcomesAndEveryLaterStartWelcomesBack) {
-    // The fixture's store is new: this is the market's first start.
-    for (const char* key : {"Alarm_Welcome_First", "Alarm_Welcome", "Alarm_Welcome"}) {
-        ASSERT_EQ(alarms->alarmNodes.size(), 1u) << key;
-        AlarmNode* welcome = alarms->alarmNodes[0];
-        EXPECT_EQ(welcome->textMsg->text(), TextLocalization::GetLocalText(key));
-        EXPECT_EQ(welcome->imgIcon->sprite, alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::Heart)]);
+// A new save's first start is the tutorial: nobody is welcomed back yet. Every later start is.
+class AlarmFirstStartTest : public AlarmTest {
+protected:
+    bool NewPlayer() const override { return true; }
+};
+
+TEST_F(AlarmFirstStartTest, TheTutorialStartWelcomesNobodyBackAndEveryLaterStartDoes) {
+    auto welcomedBack = [this] {
+        for (AlarmNode* a : alarms->alarmNodes)
+            if (a->textMsg->text() == TextLocalization::GetLocalText("Alarm_Welcome")) return true;
+        return false;
+    };
+    ASSERT_NE(Tutorial::Current(), nullptr);
+    EXPECT_FALSE(welcomedBack());
+    Tutorial::Current()->Finish();
+    Step(0.5f);
+    EXPECT_FALSE(welcomedBack()) << "the end of the tutorial is not a return";
+    for (int start = 0; start < 2; ++start) {
         // The player leaves and comes back in a new process on the same store.
         game->OnFocus(false);
         store.EndFrame();
@@ -58,8 +70,12 @@ TEST_F(AlarmTest, AFirstStartWelcomesAndEveryLaterStartWelcomesBack) {
         ASSERT_NE(game, nullptr);
         alarms = game->alarmMessage;
         ASSERT_NE(alarms, nullptr);
+        ASSERT_EQ(Tutorial::Current(), nullptr);
+        ASSERT_EQ(alarms->alarmNodes.size(), 1u) << "start " << start;
+        EXPECT_TRUE(welcomedBack()) << "start " << start;
+        EXPECT_EQ(alarms->alarmNodes[0]->imgIcon->sprite,
+                  alarms->sprIcon[static_cast<size_t>(AlarmMessage::IconType::Heart)]);
     }
-    EXPECT_NE(TextLocalization::GetLocalText("Alarm_Welcome_First"), TextLocalization::GetLocalText("Alarm_Welcome"));
 }
 
 TEST_F(AlarmTest, SlotPitchIsTheTemplateHeightPlusTwo) {

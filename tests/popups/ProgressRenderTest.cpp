@@ -86,7 +86,7 @@ TEST_P(ProgressRenderTest, LandsPopupInEachLook) {
         const char* gross;
     };
     const Look looks[] = {{"lands_ahead_not_yet", 0, 0, 1, "123456789"},
-                          {"lands_ahead_ready", 0, 0, 1, "300000000000"},
+                          {"lands_ahead_ready", 0, 0, 1, nullptr},
                           {"lands_locked", 0, 0, 3, "0"},
                           {"lands_current", 2, 4, 2, "0"}};
     user().CSaveData.ulHonorPoint = 1234;
@@ -94,7 +94,8 @@ TEST_P(ProgressRenderTest, LandsPopupInEachLook) {
     for (const Look& look : looks) {
         user().CSaveData.nCurrAreaIdx = look.cur;
         user().CSaveData.nReachAreaIdx = look.reach;
-        user().CSaveData.ulGrossProfit = bigint::ParseOrZero(look.gross);
+        // No figure: exactly the goal of the land ahead, as the table sets it.
+        user().CSaveData.ulGrossProfit = look.gross ? bigint::ParseOrZero(look.gross) : user().aCAreaDatas[1].biNeedGold;
         mng()->OpenLands();
         Step(0.6f);
         PopupLands* lands = mng()->popupLands;

@@ -55,6 +55,17 @@ TEST_F(FxManagerTest, TemplatesWithoutParticlesStayUntilDisabled) {
     EXPECT_EQ(parent->childCount(), 1) << "a hidden effect is deleted at once";
 }
 
+TEST_F(FxManagerTest, NoEffectIsMadeUnderAHiddenNode) {
+    // A shelf on a kiosk page not shown ends a cooldown every few seconds: its sparkles must not pile up.
+    Node* page = parent->AddChild("Page");
+    page->SetActive(false);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FxManager::instance()->ShowFx(FX::Fx_Cool, page), nullptr);
+    Run(5.0f);
+    EXPECT_EQ(page->childCount(), 0);
+    page->SetActive(true);
+    EXPECT_NE(FxManager::instance()->ShowFx(FX::Fx_Cool, page), nullptr);
+}
+
 TEST_F(FxManagerTest, InitLoadsOnceAndMissingTemplatesGiveNothing) {
     const Json* before = FxManager::instance()->prefFx[static_cast<int>(FX::Fx_Cool)];
     FxManager::instance()->Init();

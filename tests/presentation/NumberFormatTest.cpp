@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/BigInt.h"
@@ -12,7 +13,12 @@ using qv::BigInt;
 using qv::NumberFormat;
 
 namespace {
-std::string Digits(std::size_t count, char digit) { return std::string(count, digit); }
+/// `count` copies of `digit` after `head`.
+std::string Digits(std::size_t count, char digit, std::string_view head = {}) {
+    std::string text(head);
+    text.append(count, digit);
+    return text;
+}
 BigInt Amount(const std::string& text) { return qv::bigint::ParseOrZero(text); }
 }  // namespace
 
@@ -37,14 +43,14 @@ TEST(NumberFormat, BigDisplay) {
         {"1234567890123456789012345678901234567890123456789012345678901234", "1234567.89Q"},
         {"-1234567890123456789012345678901234567890123456789012345678901234", "-1234567.89Q"},
         {Digits(120, '7'), Digits(63, '7') + ".78Q"},
-        {"-" + Digits(120, '7'), "-" + Digits(63, '7') + ".78Q"},
-        {Digits(400, '9'), "1" + Digits(343, '0') + "Q"},  // the rounding carries through every digit
-        {"-" + Digits(400, '9'), "-1" + Digits(343, '0') + "Q"},
-        {"12" + Digits(398, '0'), "12" + Digits(341, '0') + "Q"},
+        {Digits(120, '7', "-"), Digits(63, '7', "-") + ".78Q"},
+        {Digits(400, '9'), Digits(343, '0', "1") + "Q"},  // the rounding carries through every digit
+        {Digits(400, '9', "-"), Digits(343, '0', "-1") + "Q"},
+        {Digits(398, '0', "12"), Digits(341, '0', "12") + "Q"},
         // q on both sides of where it stops fitting a machine word.
-        {"9999999999999999995" + Digits(54, '0'), "10000000000000000Q"},
-        {"10000000000000000005" + Digits(54, '3'), "10000000000000000.01Q"},
-        {"-10000000000000000004" + Digits(54, '9'), "-10000000000000000Q"},
+        {Digits(54, '0', "9999999999999999995"), "10000000000000000Q"},
+        {Digits(54, '3', "10000000000000000005"), "10000000000000000.01Q"},
+        {Digits(54, '9', "-10000000000000000004"), "-10000000000000000Q"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberFormat::FormatBig(Amount(c.amount)), c.shown) << c.amount;
 }

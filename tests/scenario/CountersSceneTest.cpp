@@ -97,15 +97,19 @@ protected:
         const auto spare = SpareProducts(kiosk);
         ASSERT_FALSE(spare.empty()) << kiosk;
         Drag(spare.front(), Menu(kiosk) + "Pages/PageProduct/Sale/0");
-        Step(5.2f);
+        Step(ReadyAfter(kiosk));
         ASSERT_TRUE(game->aCKiosks[static_cast<std::size_t>(kiosk - 1)]->OpenKiosks()) << kiosk;
     }
-    /// Takes the hero off the street so that it pays nothing more in later cases.
-    void Remove(Hero* h) {
-        if (!Alive(h->nId)) return;
-        mng->Forget(h);
-        h->node()->Destroy();
-        Frame();
+    /// Takes the hero off the street so that it pays nothing more in later cases. By id: a hero
+    /// that has run off the street in the meantime is gone, its object with it.
+    void Remove(int id) {
+        for (Hero* h : mng->heroes()) {
+            if (h->nId != id) continue;
+            mng->Forget(h);
+            h->node()->Destroy();
+            Frame();
+            return;
+        }
     }
     /// A hero that has paid its ticket and buys at kiosk `kiosk` only; returns what it paid.
     BigInt LevelUpAt(int kiosk) {
@@ -116,7 +120,7 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return h->eState == Hero::State::WALK; }, 5)) << kiosk;
         EXPECT_EQ(h->nKioskIdx, kiosk - 1);
         BigInt paid = h->CResultLvUp.ulSellingPrice;
-        Remove(h);
+        Remove(h->nId);
         return paid;
     }
     /// Brings a hero home with `gold` and grabs it in mid-street, clear of the exit fee.
@@ -165,7 +169,7 @@ TEST_F(CountersSceneTest, EachEventMovesItsOwnCountersByItsAmount) {
              Hero* h = Spawn();
              std::fill(h->abVisitKiosk.begin(), h->abVisitKiosk.end(), true);
              EXPECT_TRUE(StepUntil([&] { return h->bTicketing; }, 8));
-             Remove(h);
+             Remove(h->nId);
              return BigInt(UserInfo::Instance()->GetTicketPrice());
          },
          {{T(TrophyType::Gold), kPaid}, {S(Statistics::Sales), kPaid}}},
@@ -244,25 +248,27 @@ TEST_F(CountersSceneTest, EachEventMovesItsOwnCountersByItsAmount) {
         {"a hero shaken empty", noPrep,
          [&] {
              Hero* h = HomeWith(1000);
+             const int id = h->nId;
              const float mid = mng->ScreenWidth() / 2;
              const Rect r = h->rtfMy();
              for (int swing = 0; swing < 6; ++swing) MoveTo({mid + (swing % 2 == 0 ? 60.0f : -60.0f), r.y + 40});
              Release({mid, r.y + 40});
-             Step(2.5f);
-             Remove(h);
+             Step(2.5f);  // shaken empty, it runs off the street crying
+             Remove(id);
              return BigInt(1000);
          },
          {{T(TrophyType::Rob), 1000}, {S(Statistics::Rob), 1000}, {T(TrophyType::Gold), kPaid}, {S(Statistics::Sales), kPaid}}},
         {"a hero thrown to the ground", noPrep,
          [&] {
              Hero* h = HomeWith(400);
+             const int id = h->nId;
              const Rect r = h->rtfMy();
              const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
              for (int i = 1; i <= 5; ++i) MoveTo(c + Vec2{0, 40.0f * static_cast<float>(i)});
              Release(c + Vec2{0, 200});
              EXPECT_TRUE(StepUntil([&] { return h->eState == Hero::State::CRASH; }, 3));
              Step(2.5f);
-             Remove(h);
+             Remove(id);
              return BigInt(400);
          },
          {{T(TrophyType::FallDown), 1},

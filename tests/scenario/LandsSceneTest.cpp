@@ -42,7 +42,7 @@ TEST_F(LandsSceneTest, EachLandShowsItsOverlayGoalAndButtons) {
     };
     const Case cases[] = {
         {"land ahead below its goal", 0, 0, 1, "1000", true, false, true, false, true, true, true, nullptr},
-        {"land ahead at its goal", 0, 0, 1, "300000000000", true, false, false, true, false, true, true, nullptr},
+        {"land ahead at its goal", 0, 0, 1, nullptr, true, false, false, true, false, true, true, nullptr},
         {"never reached", 0, 0, 3, "0", false, true, false, false, true, true, true, "???????????"},
         {"reached before, beyond the current", 0, 4, 3, "0", true, false, false, false, true, true, true, nullptr},
         {"the current land", 2, 2, 2, "0", false, false, false, false, true, true, true, nullptr},
@@ -53,7 +53,8 @@ TEST_F(LandsSceneTest, EachLandShowsItsOverlayGoalAndButtons) {
         SCOPED_TRACE(c.what);
         user().CSaveData.nCurrAreaIdx = c.cur;
         user().CSaveData.nReachAreaIdx = c.reach;
-        user().CSaveData.ulGrossProfit = bigint::ParseOrZero(c.gross);
+        // No figure: exactly the goal of the land ahead, as the table sets it.
+        user().CSaveData.ulGrossProfit = c.gross ? bigint::ParseOrZero(c.gross) : user().aCAreaDatas[1].biNeedGold;
         PopupLands* lands = Open();
         ASSERT_NE(lands, nullptr);
         if (lands->areaIdx != c.shown) {
@@ -70,8 +71,8 @@ TEST_F(LandsSceneTest, EachLandShowsItsOverlayGoalAndButtons) {
         EXPECT_EQ(Shown(lands->objAreaArrowBtn[0]), c.prev);
         EXPECT_EQ(Shown(lands->objAreaArrowBtn[1]), c.next);
         EXPECT_EQ(Button("Move").empty(), !c.move) << "only the ready move button is listed";
-        if (c.title) EXPECT_EQ(lands->txtAreaTitle->text(), c.title);
-        if (c.locked) EXPECT_EQ(lands->txtStage->text(), "(4/7)");
+        if (c.title) { EXPECT_EQ(lands->txtAreaTitle->text(), c.title); }
+        if (c.locked) { EXPECT_EQ(lands->txtStage->text(), "(4/7)"); }
         mng()->ClosePopup();
         Step(0.5f);
     }
@@ -89,7 +90,7 @@ TEST_F(LandsSceneTest, ArrowsWalkTheLandsWithinTheTable) {
 }
 
 TEST_F(LandsSceneTest, ConfirmedMoveRebuildsTheMarketInTheNextLand) {
-    user().CSaveData.ulGrossProfit = bigint::ParseOrZero("300000000000");
+    user().CSaveData.ulGrossProfit = user().aCAreaDatas[1].biNeedGold;
     user().CSaveData.ulHonorPoint = 12;
     store.SetString("Quorvandell_Storage", "{}");
     GameMain* before = game;
@@ -147,7 +148,7 @@ TEST_F(LandsSceneTest, ConfirmedResignationBanksHonorAndShowsTheBonusFirst) {
 }
 
 TEST_F(LandsSceneTest, NoPressesBackWithoutChangingAnything) {
-    user().CSaveData.ulGrossProfit = bigint::ParseOrZero("300000000000");
+    user().CSaveData.ulGrossProfit = user().aCAreaDatas[1].biNeedGold;
     Open();
     Tap(Button("Move"));
     Step(0.5f);

@@ -97,17 +97,22 @@ protected:
         ASSERT_NE(game, nullptr);
     }
     BigInt Gold() { return UserInfo::Instance()->ulGold(); }
+    /// Kiosk 1's level-`lv` recipe price at a price multiplier of `scale` thousandths, as the table sets it.
+    static BigInt RecipePrice(int lv, long long scale = 1000) { return Row(1, lv).biBuyPrice * scale / 1000; }
+    static std::string Text(const BigInt& v) { return bigint::ToDecimal(v); }
 };
 
 TEST_F(ShelvesSceneTest, QuickSlotPriceRisesAnEighthEachTime) {
     OpenFirstKiosk();
     ASSERT_EQ(Gold(), BigInt(5000));
-    const char* prices[] = {"200", "225", "253"};
+    UserInfo::Instance()->ulGold(RecipePrice(1) * 10);
     BigInt gold = Gold();
-    for (const char* price : prices) {
-        EXPECT_EQ(Dump()["recipes"][0]["price"], price);
+    // The multiplier is truncated to thousandths: 1, 1.125, 1.265625 -> 1000, 1125, 1265.
+    for (long long scale : {1000, 1125, 1265}) {
+        const BigInt price = RecipePrice(1, scale);
+        EXPECT_EQ(Dump()["recipes"][0]["price"], Text(price));
         Tap(std::string(kShelf) + "Quick");
-        gold -= BigInt(std::stoi(price));
+        gold -= price;
         EXPECT_EQ(Gold(), gold) << price;
     }
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(InvenProduct(slot)["productId"], 41) << slot;
@@ -131,21 +136,24 @@ TEST_F(ShelvesSceneTest, QuickSlotPriceRisesAnEighthEachTime) {
 
 TEST_F(ShelvesSceneTest, ABargainSaleHalvesTheShownQuickPriceWithoutRaisingIt) {
     OpenFirstKiosk();
+    UserInfo::Instance()->ulGold(RecipePrice(1) * 10);
     Tap(std::string(kShelf) + "Quick");
-    Text* shown = Find(std::string(kShelf) + "Quick/Price")->text();
-    ASSERT_EQ(shown->text(), "225");
+    qv::Text* shown = Find(std::string(kShelf) + "Quick/Price")->text();
+    const BigInt price = RecipePrice(1, 1125);
+    const std::string full = TextLocalization::GetFormatText(price, 2), half = TextLocalization::GetFormatText(price / 2, 2);
+    ASSERT_EQ(shown->text(), full);
     const std::string purchase = *store.GetString(GVar::KioskPurchaseKey(1));
     ListItemProduct::SetBargainSaleActive(true);
     game->SetBargainSale();
-    EXPECT_EQ(shown->text(), "112");
-    EXPECT_EQ(Dump()["recipes"][0]["price"], "112");
+    EXPECT_EQ(shown->text(), half);
+    EXPECT_EQ(Dump()["recipes"][0]["price"], Text(price / 2));
     ListItemProduct::SetBargainSaleActive(false);
     game->SetBargainSale();
-    EXPECT_EQ(shown->text(), "225") << "starting and ending a sale leaves the recipe's price where it was";
+    EXPECT_EQ(shown->text(), full) << "starting and ending a sale leaves the recipe's price where it was";
     EXPECT_EQ(*store.GetString(GVar::KioskPurchaseKey(1)), purchase);
     BigInt gold = Gold();
     Tap(std::string(kShelf) + "Quick");
-    EXPECT_EQ(Gold(), gold - BigInt(225));
+    EXPECT_EQ(Gold(), gold - price);
 }
 
 TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
@@ -163,9 +171,11 @@ TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
     EXPECT_TRUE(InvenProduct(0).is_null());
     EXPECT_EQ(InvenProduct(1)["productId"], 42);
     EXPECT_EQ(InvenProduct(1)["lv"], 2);
-    // Level 2 unlocks 230 gold and 1 gem, each paid twice.
-    EXPECT_EQ(Gold(), gold + BigInt(460));
-    EXPECT_EQ(UserInfo::Instance()->ulGem(), 2u);
+    // Level 2's unlock reward in gold and gems, each paid twice.
+    const BigInt reward = BigInt(Row(1, 2).OPEN_REWARD_GOLD) * 2;
+    EXPECT_EQ(Gold(), gold + reward);
+    EXPECT_EQ(UserInfo::Instance()->Income(IncomeSource::Rewards), reward) << "a new product's reward";
+    EXPECT_EQ(UserInfo::Instance()->ulGem(), 2 * Row(1, 2).OPEN_REWARD_GEM);
     EXPECT_TRUE(game->CPopupMng->ActiveSelf()) << "the new product is shown";
     Json rec = Record(GVar::KioskProductKey(1));
     EXPECT_EQ(rec["nBaseLv"], 2);
@@ -179,17 +189,18 @@ TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
     Json sale = Dump()["sale"][0]["product"];
     ASSERT_TRUE(sale.is_object());
     EXPECT_EQ(sale["productId"], 41);
-    EXPECT_NEAR(sale["cool"].get<double>(), 5.0, 0.05);
+    const double cool = Row(1, 1).COOL;
+    EXPECT_NEAR(sale["cool"].get<double>(), cool, 0.05);
     EXPECT_TRUE(InvenProduct(2)["onSale"].get<bool>());
     EXPECT_EQ(Entry(2)["eStockType"], 0);
     EXPECT_EQ(Entry(2)["nSaleIdx"], 0);
     ResultHeroLvUp early;
     game->HeroBuyProduct(0, early);
     EXPECT_EQ(early.nLvUp, 0) << "nothing sells while cooling down";
-    Step(2.5f);
-    EXPECT_NEAR(Dump()["sale"][0]["product"]["cool"].get<double>(), 2.5, 0.05);
+    Step(static_cast<float>(cool / 2));
+    EXPECT_NEAR(Dump()["sale"][0]["product"]["cool"].get<double>(), cool / 2, 0.05);
     EXPECT_FALSE(kiosk()->OpenKiosks());
-    Step(2.6f);
+    Step(static_cast<float>(cool / 2) + 0.1f);
     EXPECT_EQ(Dump()["sale"][0]["product"]["cool"].get<double>(), 0.0);
     EXPECT_TRUE(kiosk()->OpenKiosks());
 
@@ -197,9 +208,9 @@ TEST_F(ShelvesSceneTest, MergePaysTheUnlockRewardTwiceAndSaleCoolsDown) {
     ResultHeroLvUp sold;
     game->HeroBuyProduct(0, sold);
     EXPECT_EQ(sold.nLvUp, 1);
-    EXPECT_EQ(sold.ulSellingPrice, BigInt(30));
-    EXPECT_EQ(Gold(), gold + BigInt(30));
-    EXPECT_NEAR(Dump()["sale"][0]["product"]["cool"].get<double>(), 5.0, 0.05) << "a sale restarts the cooldown";
+    EXPECT_EQ(sold.ulSellingPrice, Row(1, 1).biSellPrice);
+    EXPECT_EQ(Gold(), gold + Row(1, 1).biSellPrice);
+    EXPECT_NEAR(Dump()["sale"][0]["product"]["cool"].get<double>(), cool, 0.05) << "a sale restarts the cooldown";
 
     // A tap on the merchandise takes it off sale.
     Tap(Dump()["sale"][0]["product"]["path"].get<std::string>());
@@ -271,10 +282,11 @@ TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
     OpenFirstKiosk();
     Tap(std::string(kShelf) + "Quick");
     Drag(ProductPath(0), Slot("Sale", 0));
-    UserInfo::Instance()->ulGold(BigInt(100000));
+    // Each row's base price × the kiosk's level-1 sell price.
+    BigInt prices[7], all;
+    for (int k = 0; k < 7; ++k) all += prices[k] = GVar::Instance()->GetUpgradeData(k)->biBuyPrice * Row(1, 1).biSellPrice;
+    UserInfo::Instance()->ulGold(all * 2);
     Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Upgrade");
-    // Level-1 sell price 30 × each row's base price.
-    const long long prices[] = {300, 1200, 600, 750, 450, 6000, 900};
     for (int k = 0; k < 7; ++k) {
         Json row = Dump()["upgrades"][static_cast<std::size_t>(k)];
         // Rows below the list's window are reached by scrolling it, as a finger does.
@@ -283,10 +295,10 @@ TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
             row = Dump()["upgrades"][static_cast<std::size_t>(k)];
         }
         ASSERT_TRUE(row["buyPath"].is_string()) << k;
-        EXPECT_EQ(row["price"], std::to_string(prices[k])) << k;
+        EXPECT_EQ(row["price"], Text(prices[k])) << k;
         BigInt gold = Gold();
         Tap(row["buyPath"].get<std::string>());
-        EXPECT_EQ(Gold(), gold - BigInt(prices[k])) << k;
+        EXPECT_EQ(Gold(), gold - prices[k]) << k;
     }
     EXPECT_EQ(shelf()->nInvenMaxCnt, 5);
     EXPECT_EQ(shelf()->nSaleMaxCnt, 3);
@@ -299,7 +311,8 @@ TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
     EXPECT_EQ(shelf()->nFreeProductMaxCnt, 3);
     EXPECT_EQ(Dump()["inven"].size(), 5u);
     EXPECT_EQ(Dump()["sale"].size(), 3u);
-    EXPECT_EQ(Dump()["upgrades"][2]["price"], "600") << "below an inflation of 2 the second purchase costs the same";
+    ASSERT_LT(GVar::Instance()->GetUpgradeData(2)->INFLATION, 2.0f);
+    EXPECT_EQ(Dump()["upgrades"][2]["price"], Text(prices[2])) << "below an inflation of 2 the second purchase costs the same";
     Json rec = Record(GVar::KioskUpgradeKey(1));
     EXPECT_EQ(rec, Json::parse(R"({"nUpgradeLv":[1,1,1,1,1,1,1],"nUpgraeValue":[1,1,2,3,5,1,1]})"));
     EXPECT_EQ(UserInfo::Instance()->GetStatistics(Statistics::Upgrade), BigInt(7));
@@ -310,7 +323,7 @@ TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {
     Tap(std::string(kShelf) + "Quick");
     Tap(std::string(kShelf) + "Quick");
     Drag(ProductPath(1), Slot("Sale", 1));
-    UserInfo::Instance()->ulGold(BigInt(100000));
+    UserInfo::Instance()->ulGold(GVar::Instance()->GetUpgradeData(0)->biBuyPrice * Row(1, 1).biSellPrice * 2);
     Tap("Main/Canvas/MenuArea/Kiosk1/Tabs/Upgrade");
     Tap(Dump()["upgrades"][0]["buyPath"].get<std::string>());
     Json before = Dump();
@@ -318,7 +331,7 @@ TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {
 
     Restart();
     const Json fresh = Dump();
-    EXPECT_NEAR(fresh["sale"][1]["product"]["cool"].get<double>(), 5.0, 0.05) << "a reload starts a full cooldown";
+    EXPECT_NEAR(fresh["sale"][1]["product"]["cool"].get<double>(), Row(1, 1).COOL, 0.05) << "a reload starts a full cooldown";
     // Back on the kiosk's upgrade page, where the first run left it.
     Tap("Main/Canvas/Map/Arrows/Next");
     Step(1.0f);
@@ -337,7 +350,7 @@ TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {
         }
     }
     EXPECT_EQ(after["sale"][1]["product"]["productId"], 41);
-    EXPECT_EQ(after["recipes"][0]["price"], "253");
+    EXPECT_EQ(after["recipes"][0]["price"], Text(RecipePrice(1, 1265)));
 }
 
 TEST_F(ShelvesSceneTest, DamagedShelfEntriesAreSkippedWithoutTouchingOtherRecords) {

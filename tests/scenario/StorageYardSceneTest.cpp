@@ -32,13 +32,12 @@ namespace {
 constexpr std::int64_t kMinute = 60 * Clock::kTicksPerSecond;
 // The fixture's market starts at this time.
 const std::int64_t kAway = *Clock::ParseIso("2024-01-01T09:00:00");
-// Kiosk 1 open with two products on sale: 173 and 30 gold, a tenth of each a minute, 20 gold a minute.
+// Kiosk 1 open with two products on sale, of levels 5 and 1: a tenth of each price a minute (PerMinute).
 constexpr const char* kKiosk = R"({"bOpen":true,"nCurrTier":0})";
 constexpr const char* kShelves =
     R"({"aCProduct":[{"bOpen":true,"eGiftType":0,"eStockType":0,"nSaleIdx":0,"nInvenIdx":0,"nProductID":45},)"
     R"({"bOpen":true,"eGiftType":0,"eStockType":0,"nSaleIdx":1,"nInvenIdx":1,"nProductID":41}],)"
     R"("nBaseLv":1,"nQuickSlotLv":1,"nProductOpenLv":5,"nFreeProductCnt":0})";
-constexpr int kPerMinute = 20;
 }  // namespace
 
 class StorageYardSceneTest : public test::SceneFixture {
@@ -46,6 +45,8 @@ protected:
     StorageYardMng* yard() { return game->CStorageYardMng; }
     PopupOfflineEarn* popup() { return game->CPopupMng ? game->CPopupMng->popupOffline : nullptr; }
     BigInt Gold() { return UserInfo::Instance()->ulGold(); }
+    /// What the seeded counters earn a minute away: a tenth of each price, as the table sets them.
+    static BigInt PerMinute() { return Row(1, 5).biSellPrice / 10 + Row(1, 1).biSellPrice / 10; }
     Json Record(const std::string& key) {
         auto text = store.GetString(key);
         return text ? Json::parse(*text) : Json();
@@ -97,28 +98,31 @@ TEST_F(StorageYardSceneTest, ComingBackPaysTwiceTheShownAmountAndTheBonusOnceMor
     clock->SetTicks(kAway + 50 * kMinute);
     BigInt before = StoredGold();
     Restart();
-    // 50 minutes at 20 gold: 1,000, doubled to 2,000 shown, credited twice.
-    EXPECT_EQ(Gold() - before, BigInt(4000));
+    // 50 minutes of the counters' share, doubled for the amount shown, credited twice.
+    const BigInt shownPay = PerMinute() * 50 * 2;
+    EXPECT_EQ(Gold() - before, shownPay * 2);
+    EXPECT_EQ(UserInfo::Instance()->Income(IncomeSource::Offline), shownPay * 2);
     EXPECT_EQ(yard()->nStorageCnt(), 10);
     ASSERT_NE(popup(), nullptr);
-    EXPECT_EQ(popup()->ulPayment, BigInt(2000));
-    EXPECT_EQ(popup()->txtPayment->text(), "2K");
+    EXPECT_EQ(popup()->ulPayment, shownPay);
+    EXPECT_EQ(popup()->txtPayment->text(), TextLocalization::GetFormatText(shownPay, 2));
     EXPECT_EQ(popup()->txtInfo->text(), PopupOfflineEarn::InfoText(false, 50));
-    EXPECT_EQ(UserInfo::Instance()->GetStatistics(Statistics::Sales), BigInt(2000)) << "counted once";
+    EXPECT_EQ(UserInfo::Instance()->GetStatistics(Statistics::Sales), shownPay) << "counted once";
     EXPECT_EQ(Record(GVar::StorageSaveFile)["nStorageCnt"], 10);
 
     Step(0.5f);
     Json entry = Dump()["popups"].back();
-    EXPECT_EQ(entry["payment"], "2000");
+    EXPECT_EQ(entry["payment"], bigint::ToDecimal(shownPay));
     ASSERT_TRUE(entry["buttons"].contains("Bonus"));
     EXPECT_FALSE(entry["buttons"].contains("BonusAlt"));
     BigInt shown = Gold();
     Tap(entry["buttons"]["Bonus"].get<std::string>());
-    EXPECT_EQ(Gold() - shown, BigInt(2000));
+    EXPECT_EQ(Gold() - shown, shownPay);
+    EXPECT_EQ(Dump()["income"]["offline"], bigint::ToDecimal(shownPay * 3)) << "the bonus is offline earnings too";
     // A second tap while the window shrinks away pays no second bonus.
     ASSERT_NE(popup(), nullptr);
     popup()->ADSOnClick();
-    EXPECT_EQ(Gold() - shown, BigInt(2000));
+    EXPECT_EQ(Gold() - shown, shownPay);
     Step(0.6f);
     EXPECT_EQ(popup(), nullptr);
     EXPECT_EQ(StoredGold(), Gold());
@@ -148,13 +152,15 @@ TEST_F(StorageYardSceneTest, MinutesAwayUseBoxesUpToWhatTheYardHolds) {
         EXPECT_EQ(yard()->nStorageCnt(), c.boxes - c.credited);
         EXPECT_EQ(yard()->IsSoldOut(), c.soldOut);
         EXPECT_EQ(Record(GVar::StorageSaveFile)["nStorageCnt"], c.boxes - c.credited);
-        BigInt payment(2 * kPerMinute * c.credited);
+        BigInt payment = PerMinute() * 2 * c.credited;
         EXPECT_EQ(Gold() - before, payment * 2);
         ASSERT_NE(popup(), nullptr);
         EXPECT_EQ(popup()->nStorageCnt, c.credited);
         EXPECT_EQ(popup()->txtInfo->text(), PopupOfflineEarn::InfoText(c.soldOut, c.credited));
-        if (c.soldOut)
-            EXPECT_NE(popup()->txtInfo->text().find("\n" + TextLocalization::GetLocalText("Offline_Earn_Des_No_Box")), std::string::npos);
+        if (c.soldOut) {
+            const std::string noBox = TextLocalization::GetLocalText("Offline_Earn_Des_No_Box");
+            EXPECT_NE(popup()->txtInfo->text().find("\n" + noBox), std::string::npos);
+        }
     }
 }
 
@@ -172,7 +178,7 @@ TEST_F(StorageYardSceneTest, AClockSetBackCreditsNothingAndCountsTheNextAbsenceF
     clock->SetTicks(clock->NowTicks() + 30 * kMinute);
     before = StoredGold();
     Restart();
-    EXPECT_EQ(Gold() - before, BigInt(4 * kPerMinute * 30));
+    EXPECT_EQ(Gold() - before, PerMinute() * 4 * 30);
     EXPECT_EQ(yard()->nStorageCnt(), 30);
 }
 
@@ -190,7 +196,7 @@ TEST_F(StorageYardSceneTest, ARestartSettlesNothingAndFocusSettlesOncePerStay) {
     clock->SetTicks(clock->NowTicks() + 10 * kMinute);
     before = Gold();
     game->OnFocus(true);
-    EXPECT_EQ(Gold() - before, BigInt(4 * kPerMinute * 10));
+    EXPECT_EQ(Gold() - before, PerMinute() * 4 * 10);
     EXPECT_EQ(yard()->nStorageCnt(), 50);
     clock->SetTicks(clock->NowTicks() + 10 * kMinute);
     game->OnFocus(true);
@@ -205,7 +211,7 @@ TEST_F(StorageYardSceneTest, AStartAfterAKillDoesNotPayTheSameAbsenceAgain) {
     clock->SetTicks(kAway + 30 * kMinute);
     BigInt before = StoredGold();
     Restart();
-    ASSERT_EQ(Gold() - before, BigInt(4 * kPerMinute * 30));
+    ASSERT_EQ(Gold() - before, PerMinute() * 4 * 30);
     Frame();
     EXPECT_EQ(Record(GVar::StorageSaveFile)["lStorageTime"], kAway + 30 * kMinute);
     EXPECT_EQ(Record(GVar::StorageSaveFile)["nStorageCnt"], 30);

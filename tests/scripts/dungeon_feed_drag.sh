@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# A scripted drag of the requested feed onto an expedition card feeds it and spends one feed: in a window
-# under xvfb-run when there is one, headless otherwise.
+# The wrong feed dragged onto an expedition card is refused, the requested one taken, on one card after
+# another: by the script's drag headless at 60 frames a second and at quarter-second frames, and by the
+# mouse in a real window under xvfb-run (with xdotool).
 set -euo pipefail
 cd "$(dirname "$0")"
-if command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a python3 dungeon_feed_drag.py "$1" window
+python3 dungeon_feed_drag.py "$1" script
+python3 dungeon_feed_drag.py "$1" script 0.25
+if command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1024x1024x24" python3 dungeon_feed_drag.py "$1" mouse
+else
+  echo "dungeon_feed_drag: the window part needs xvfb-run and xdotool (scripts/setup.sh installs them)" >&2
 fi
-exec python3 dungeon_feed_drag.py "$1" headless

@@ -20,7 +20,7 @@ DATA = tempfile.mkdtemp(prefix="qv_tutorial_")
 
 
 def start():
-    return drive.Game(GAME, DATA, seed=3, args=ARGS)
+    return drive.Game(GAME, DATA, seed=3, options=ARGS)
 
 
 def records(db_path):

@@ -17,7 +17,7 @@ GAME = sys.argv[1]
 WORK = tempfile.mkdtemp(prefix="qv_tutorial_window_")
 W, H = 450, 800  # the window; the layout is 720 wide, so a layout unit is W / 720 pixels
 
-game = subprocess.Popen([GAME, "--seed", "3", "--clock", "2026-03-14T10:00:00", "--window", "%dx%d" % (W, H),
+game = subprocess.Popen([GAME, "--skip-intro", "--seed", "3", "--clock", "2026-03-14T10:00:00", "--window", "%dx%d" % (W, H),
                          "--data-dir", os.path.join(WORK, "data"), "--script", "-"],
                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(os.path.join(WORK, "err"), "w"),
                         # a real X11 window on the server xvfb-run started, whatever the test runner asks of SDL

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "game/GVar.h"
 #include "game/GameMain.h"
+#include "game/TableData.h"
 #include "game/StartUp.h"
 #include "market/StorageYardMng.h"
 #include "platform/Clock.h"
@@ -120,6 +122,16 @@ protected:
         Engine::Get().input().InjectBack();
         Frame();
     }
+    /// The shipped product row of kiosk `kiosk` at level `lv` (tests read prices and cooldowns from it).
+    static const ProductData& Row(int kiosk, int lv) {
+        for (const ProductData& row : GVar::Instance()->productDatas)
+            if (row.KIOSK_ID == kiosk && row.LV == lv) return row;
+        ADD_FAILURE() << "no product row for kiosk " << kiosk << " level " << lv;
+        static const ProductData none{};
+        return none;
+    }
+    /// Game seconds until a product of that row put on sale now is ready to sell, and a little more.
+    static float ReadyAfter(int kiosk, int lv = 1) { return static_cast<float>(Row(kiosk, lv).COOL) + 0.2f; }
     bool Shot(const std::string& png) {
         Engine::Get().Render();
         return Engine::Get().SaveScreenshot(png);

@@ -10,22 +10,54 @@ of the front-most popup in the dump and taps it.
 """
 import json
 import os
+import sqlite3
 import subprocess
 import sys
 import tempfile
 
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tutorial  # noqa: E402
+
+
+def seed_save(binary, data_dir, clock, user=None, open_kiosks=0, on_sale=2):
+    """Makes a new save in `data_dir` (a start of two frames on `clock`), past its tutorial, updates the
+    player record with the members in `user`, and opens the first `open_kiosks` kiosks with `on_sale` level-1 products on their
+    counters (two sale slots are open on a new shelf)."""
+    subprocess.run([binary, "--headless", "--quiet", "--clock", clock, "--data-dir", data_dir, "--frames", "2"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(os.path.join(RESOURCES, "Data", "product.json"), encoding="utf-8") as f:
+        rows = json.load(f)["TABLE"]
+    first = {}
+    for row in sorted(rows, key=lambda r: r["LV"]):
+        first.setdefault(row["KIOSK_ID"], row["ID"])
+    db = sqlite3.connect(os.path.join(data_dir, "save.db"))
+
+    def update(key, change):
+        record = json.loads(db.execute("SELECT value FROM kv WHERE key=?", (key,)).fetchone()[0])
+        change(record)
+        db.execute("UPDATE kv SET value=? WHERE key=?", (json.dumps(record), key))
+
+    # A seeded market has been played: its tutorial is over (a pending one would start the save anew).
+    update("Quorvandell_UserData", lambda r: r.update({"isTuto": False, **(user or {})}))
+    for k in range(1, open_kiosks + 1):
+        update(f"Quorvandell_Kiosk_{k}", lambda r: r.update(bOpen=True))
+        counter = [{"bOpen": True, "eGiftType": 0, "eStockType": 0, "nSaleIdx": i, "nInvenIdx": i,
+                    "nProductID": first[k]} for i in range(on_sale)]
+        update(f"Quorvandell_Kiosk_{k}_Product", lambda r: r.update(aCProduct=counter))
+    db.commit()
+    db.close()
 
 
 class Game:
     """One headless game driven over standard input and output."""
 
-    def __init__(self, binary, data_dir, seed=1, args=()):
+    def __init__(self, binary, data_dir, seed=1, options=()):
+        """`options`: more command-line options, e.g. ("--step", "0.25", "--clock", "2024-01-01T09:00:00")."""
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         self.proc = subprocess.Popen(
-            [binary, "--headless", "--quiet", "--seed", str(seed), "--data-dir", data_dir, *args, "--script", "-"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+            [binary, "--headless", "--quiet", "--seed", str(seed), "--data-dir", data_dir, "--script", "-",
+             *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.dump_path = os.path.join(data_dir, "dump.json")
 
     def send(self, command):

@@ -26,7 +26,7 @@ def main():
         args += ["--window", sys.argv[4]]
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as data:
-        game = drive.Game(binary, data, seed=3, args=args)
+        game = drive.Game(binary, data, seed=3, options=args)
 
         def shoot(d):
             # A step that opens with a wait shows its message later; one that closed it shows the market.

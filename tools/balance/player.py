@@ -23,12 +23,15 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RESOURCES = os.path.join(HERE, "..", "..", "resources", "Data")
+RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
 CLOCK = "2026-01-05T08:00:00"
 GIFT_OPEN_WAIT = 5.6      # seconds a shown shelf takes to open its wrapped gifts, and a margin
 PAGE_GLIDE = 0.8          # seconds the map takes to settle on a page after an arrow tap
 UPGRADE_WEIGHT = [3.0, 3.0, 1.0, 1.5, 1.5, 2.0, 0.7]   # slots first, as a player values them
 MARKERS = ("<!-- measured:begin -->", "<!-- measured:end -->")
+SOURCES = ("tickets", "sales", "dungeon", "vat", "dropped", "offline", "rewards")
+CHECKPOINTS = (600, 3600, 3 * 3600, 10 * 3600, 24 * 3600)   # play times the income is reported at
+AWAY_AT = (3600, 3 * 3600, 10 * 3600, 24 * 3600)           # play times the player steps away for an hour
 
 
 class ScriptError(RuntimeError):
@@ -38,12 +41,13 @@ class ScriptError(RuntimeError):
 class Game:
     """One headless game driven one command at a time over standard input and output."""
 
-    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None):
+    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None, resources=None):
         self.trace = trace
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         self.proc = subprocess.Popen(
             [binary, "--headless", "--quiet", "--seed", str(seed), "--clock", clock,
-             "--data-dir", data_dir, "--script", "-"] + (["--step", str(step)] if step else []),
+             "--data-dir", data_dir, "--script", "-"] + (["--step", str(step)] if step else [])
+            + (["--resources", resources] if resources else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.dump_path = os.path.join(data_dir, "dump.json")
         self.state = {}
@@ -89,8 +93,8 @@ class Game:
             return self.proc.wait()
 
 
-def load_table(name):
-    with open(os.path.join(RESOURCES, name + ".json"), encoding="utf-8") as f:
+def load_table(name, resources=RESOURCES):
+    with open(os.path.join(resources, "Data", name + ".json"), encoding="utf-8") as f:
         return json.load(f)["TABLE"]
 
 
@@ -112,20 +116,26 @@ class Player:
         self.trace = trace
         self.offset = 0.0          # game seconds played in earlier launches (after a restart)
         self.restarts = 0
-        self.faults = []           # what the game refused, for the report
+        self.faults = []           # what the game refused, for the report (the first 50 kinds)
+        self.refused = 0           # how many commands it refused in all
         self.game = self.launch()
         self.max_lv = {}
         self.row_lv = {}
-        for row in load_table("product"):
+        for row in load_table("product", args.resources or RESOURCES):
             self.row_lv[row["ID"]] = row["LV"]
             self.max_lv[row["KIOSK_ID"]] = max(self.max_lv.get(row["KIOSK_ID"], 0), row["LV"])
-        self.yard_row = load_table("upgrade")[7]
-        self.lands = load_table("lands")
+        self.yard_row = load_table("upgrade", args.resources or RESOURCES)[7]
+        self.lands = load_table("lands", args.resources or RESOURCES)
         self.income = 0.0          # gold per minute, smoothed over the last waits
         self.earned = 0            # gold gained while the game ran between decisions
         self.marks = {}            # "land L kiosk K" / "land move L" -> game seconds
         self.next_land_check = args.land_check * 60
         self.next_gem_check = 0.0
+        self.income_base = dict.fromkeys(SOURCES, 0)   # income of earlier launches (it counts per run)
+        self.samples = []          # [play seconds, {source: gold earned since the first launch}]
+        self.next_sample = 0.0
+        self.away = []             # one entry per hour away: when, what it paid, what play paid
+        self.away_left = [t for t in AWAY_AT if args.away]
 
     # -- reading the dump -------------------------------------------------------------------------
     @property
@@ -143,7 +153,7 @@ class Player:
         """Starts the game on the save, its clock where the last launch left it."""
         start = datetime.datetime.fromisoformat(CLOCK) + datetime.timedelta(seconds=self.offset)
         game = Game(self.args.binary, self.data_dir, self.args.seed + self.restarts,
-                    start.isoformat(timespec="seconds"), self.trace, self.args.step)
+                    start.isoformat(timespec="seconds"), self.trace, self.args.step, self.args.resources)
         game.do("wait 1")
         # A new save (or one left mid-tutorial) begins with the tutorial: this player skips it with
         # its button; the daily reward its end opens is closed like any other popup.
@@ -157,6 +167,7 @@ class Player:
     def restart(self, why):
         """A refused command or a crash ends the game: note it and come back as a player reopening it."""
         self.faults.append(f"at {hms(self.now())}: {why}")
+        self.income_base = self.earned_by_source()
         if self.restarts >= self.args.max_restarts:
             raise ScriptError(f"{why} (after {self.restarts} restarts)")
         self.offset = self.now() + 1.0
@@ -166,6 +177,17 @@ class Player:
 
     def kiosk(self, kid):
         return self.s["kiosks"][kid - 1]
+
+    def earned_by_source(self):
+        """Gold earned since the first launch, by source (the dump's `income` counts one launch)."""
+        got = self.s.get("income", {})
+        return {k: self.income_base[k] + int(got.get(k, "0")) for k in SOURCES}
+
+    def sample(self):
+        """Keeps the income by source every half minute of play at first, every minute later."""
+        if self.now() >= self.next_sample:
+            self.samples.append([round(self.now(), 1), self.earned_by_source()])
+            self.next_sample = self.now() + (30 if self.now() < 1800 else 60)
 
     def open_count(self):
         return sum(1 for k in self.s["kiosks"] if k["open"])
@@ -205,6 +227,7 @@ class Player:
         """Notes what went wrong; a refused command has ended the game, which then restarts."""
         if self.game.proc.poll() is not None or what.startswith("stdin:"):
             raise ScriptError(what)
+        self.refused += 1
         if what not in self.faults and len(self.faults) < 50:
             self.faults.append(f"at {hms(self.now())}: {what}")
 
@@ -357,19 +380,25 @@ class Player:
         return self.gold() - self.reserve()
 
     def scroll_to(self, kid, index, rows_key="recipes"):
-        """Drags the list until row `index` has its buy button in view."""
-        for _ in range(6):
+        """Drags the list until row `index` has its buy button in view.
+
+        One row's step per drag: a slow, short drag carries the list by just that step, where a longer
+        one in the same time would fling it on. A list of 28 rows takes up to 25 steps; the player gives
+        up only when a step no longer moves the list."""
+        for _ in range(len(self.kiosk(kid)[rows_key])):
             rows = self.kiosk(kid)[rows_key]
             if rows[index]["buyPath"]:
                 return True
             shown = [i for i, r in enumerate(rows) if r["buyPath"]]
             if len(shown) < 2:
                 return False
-            # the finger moves up to bring later rows in, down for earlier ones (one row's step)
+            # the finger moves up to bring later rows in, down for earlier ones
             src, dst = (shown[-1], shown[-2]) if index > shown[-1] else (shown[0], shown[1])
             if not self.drag(row_path(rows[src]), row_path(rows[dst]), settle=0.8):
                 return False
             self.game.refresh()
+            if [i for i, r in enumerate(self.kiosk(kid)[rows_key]) if r["buyPath"]] == shown:
+                break
         return bool(self.kiosk(kid)[rows_key][index]["buyPath"])
 
     def buy_recipes(self, kid):
@@ -573,6 +602,7 @@ class Player:
         self.game.refresh()
         gained = max(0, self.gold() - before)
         self.earned += gained
+        self.sample()
         rate = gained * 60.0 / seconds
         self.income = rate if self.income == 0 else 0.7 * self.income + 0.3 * rate
 
@@ -581,12 +611,45 @@ class Player:
         a = self.args
         return min(a.max_interval, max(a.min_interval, self.now() / 30.0))
 
+    def step_away(self, log):
+        """An hour away: the game goes to the background, the clock moves on, and it comes back.
+
+        What the hour paid (the offline earnings with the popup's bonus, which the player takes) is set
+        against the gold the last hour of play earned."""
+        if not self.away_left or self.now() < self.away_left[0]:
+            return
+        self.away_left.pop(0)
+        if not self.samples:
+            return
+        self.close_popups()
+        before = self.earned_by_source()
+        hour_ago = min(self.samples, key=lambda smp: abs(smp[0] - (self.now() - 3600)))
+        played = sum(before.values()) - sum(hour_ago[1].values())
+        span = max(1.0, self.now() - hour_ago[0])
+        self.game.do("focus lost")
+        self.game.do("clock +1h")
+        self.game.do("focus gained")
+        self.game.do("wait 1")
+        shown = None
+        popup = next((p for p in self.game.refresh()["popups"] if p["name"] == "PopupOfflineEarn"), None)
+        if popup:
+            shown = popup.get("payment")
+        self.close_popups()
+        after = self.earned_by_source()
+        paid = after["offline"] - before["offline"]
+        entry = {"at": round(self.now()), "paid": paid, "shown": shown, "played_per_hour": played * 3600.0 / span,
+                 "yard": self.s.get("storage", {}).get("level")}
+        self.away.append(entry)
+        log(f"{hms(self.now())} an hour away paid {fmt(paid)} (yard {entry['yard']}); "
+            f"an hour of play {fmt(entry['played_per_hour'])}")
+
     def play(self, limit, log, checkpoint=lambda: None):
         next_log = 0.0
         while self.now() < limit:
             try:
                 self.decide()
                 self.wait(self.interval())
+                self.step_away(log)
             except ScriptError as e:
                 log(f"{hms(self.now())} restart: {e}")
                 self.restart(str(e))
@@ -600,8 +663,11 @@ class Player:
         s = self.s
         tops = " ".join(str(max((p["lv"] for p in map(product, k["inven"]) if p), default=0)) if k["open"] else "-"
                         for k in s["kiosks"])
+        earned = self.earned_by_source()
+        total = max(1, sum(earned.values()))
+        shares = " ".join(f"{k} {100.0 * earned[k] / total:.0f}%" for k in SOURCES if earned[k])
         return (f"{hms(self.now())} land {s['land']} gold {s['goldLabel']} income/min {fmt(self.income)} "
-                f"gems {s['gems']} top lv [{tops}] yard {s.get('storage', {}).get('level')}")
+                f"gems {s['gems']} top lv [{tops}] yard {s.get('storage', {}).get('level')} earned {fmt(total)}: {shares}")
 
 
 def fmt(n):
@@ -635,6 +701,9 @@ def summary(player, limit):
         "honor": player.s.get("honor"),
         "faults": player.faults,
         "restarts": player.restarts,
+        "refused": player.refused,
+        "income": player.samples,
+        "away": player.away,
     }
 
 
@@ -649,20 +718,17 @@ def markdown(result, args):
     def at(t):
         return "not within the run" if t is None else hms(t)
     k = {int(i): t for i, t in result["kiosks_land0"].items()}    # JSON gives the ids back as text
-    six = k[6]
     lines = [
         f"Measured with `tools/balance/player.py` (seed {args.seed}, {result['simulated_seconds'] / 3600:.1f} h "
         f"of game time, a decision every {args.min_interval:g}–{args.max_interval:g} s):",
         "",
-        "| milestone | measured in the game | model |",
-        "|---|---|---|",
-        f"| kiosk 1 opened | {at(k[1])} | at once |",
-        f"| second kiosk | {at(k[2])} | 2 min |",
+        "| milestone | measured in the game |",
+        "|---|---|",
     ]
-    lines += [f"| kiosk {i} | {at(k[i])} | {m} |" for i, m in ((3, "11 min"), (4, "28 min"), (5, "54 min"))]
+    lines += [f"| kiosk {i} | {at(k[i])} |" for i in range(1, 7)]
     lines += [
-        f"| all six kiosks | {at(six)} | 1 h 43 min |",
-        f"| first land move | {at(result['first_land_move'])} | 7 h 13 min |",
+        f"| first land move | {at(result['first_land_move'])} |",
+        f"| second land move | {at(result['marks'].get('land move 2'))} |",
         "",
         f"At the end: land {result['land']}, gold {fmt(result['gold'] or 0)}, {result['gems']} gems, "
         f"{result['honor']} honor; gold earned while waiting {fmt(result['earned'])}.",
@@ -702,9 +768,12 @@ def parse(argv):
     ap.add_argument("--land-check", type=float, default=10.0, help="minutes between looks at the lands popup")
     ap.add_argument("--gem-check", type=float, default=5.0, help="minutes between visits to the gem upgrades")
     ap.add_argument("--log-minutes", type=float, default=30.0, help="minutes between progress lines")
+    ap.add_argument("--no-away", dest="away", action="store_false",
+                    help="never step away (by default the player is away for an hour after 1, 3, 10 and 24 h of play)")
     ap.add_argument("--max-restarts", type=int, default=20,
                     help="how often the game may be restarted after a refused command or a crash")
     ap.add_argument("--data-dir", help="save folder (default: a fresh temporary one)")
+    ap.add_argument("--resources", help="the game's resource folder (default: the game's own; tables are read from its Data)")
     ap.add_argument("--trace", help="write every command sent to the game here (a replayable script)")
     ap.add_argument("--summary", help="write the measured times as JSON here")
     ap.add_argument("--doc", help="fill the measured block of this balance page")

@@ -205,6 +205,49 @@ def check_upgrades(c, ups):
         c.check(cost < 10 ** 6, "upgrade %d: last level costs an absurd %d gems" % (i, cost))
 
 
+# Balance targets that can be read off the tables alone (the pacing itself is measured by
+# tools/balance/player.py; docs/balance.md has the figures).
+MERGE_SELL_RATIO = (1.6, 2.2)   # a merged product sells for this many times the level below
+TICKET_BASE = 500               # the entrance ticket in the first land, before the gem upgrade
+YARD_BOXES_PER_LEVEL = 60       # an hour away per yard level
+
+
+def yard_reference_level(n):
+    """The first kiosk's product level a player holds on its sale slots when buying yard level n + 1."""
+    return 5 + 2 * n
+
+
+def check_balance(c, by_kiosk, ups):
+    for k, rows in sorted((k, r) for k, r in by_kiosk.items() if isinstance(k, int)):
+        sells = [int(r.get("SELL_PRICE", "0") or 0) for r in rows]
+        buys = [int(r.get("BUY_PRICE", "0") or 0) for r in rows]
+        for lv, (a, b) in enumerate(zip(sells, sells[1:]), start=1):
+            lo, hi = MERGE_SELL_RATIO
+            c.check(a > 0 and lo <= b / a <= hi,
+                    "product kiosk %s: level %d sells for %.2f times level %d (a merge should pay %.1f-%.1f times)"
+                    % (k, lv + 1, b / a if a else 0, lv, lo, hi))
+        for lv, (a, b) in enumerate(zip(buys, buys[1:]), start=1):
+            c.check(b >= 2 * a, "product kiosk %s: the level-%d recipe is cheaper than the two level-%d ones a merge eats"
+                    % (k, lv + 1, lv))
+        for r in rows:
+            c.check(2 * r.get("OPEN_REWARD_GOLD", 0) <= int(r.get("BUY_PRICE", "0") or 0),
+                    "product %s: the unlock reward (paid twice) is worth more than the level's recipe" % r.get("ID"))
+    first = by_kiosk.get(1, [])
+    if len(first) >= 2:
+        c.check(int(first[1].get("SELL_PRICE", "0") or 0) > TICKET_BASE,
+                "product kiosk 1: a first merge (level 2) should sell for more than a ticket (%d)" % TICKET_BASE)
+    if len(ups) > 7 and first:
+        yard = ups[7]
+        sell = {r.get("LV"): int(r.get("SELL_PRICE", "0") or 0) for r in first}
+        for n in range(1, yard.get("MAX_VALUE", 0) // max(1, yard.get("VALUE_FOR_GRADE", 1))):
+            cost = int(yard.get("BUY_PRICE", 0) * yard.get("INFLATION", 1.0) ** (n - 1))
+            # an hour away with kiosk 1's two starting sale slots at the reference level: a tenth of
+            # each price a minute, doubled, credited twice
+            hour = YARD_BOXES_PER_LEVEL * 2 * (sell.get(yard_reference_level(n), 0) // 10) * 2 * 2
+            c.check(cost <= hour, "upgrade 7: yard level %d costs %d, more than the hour away it adds pays (%d)"
+                    % (n + 1, cost, hour))
+
+
 def check_trophies(c, trophies):
     c.check(len(trophies) == 14, "trophy: fourteen rows expected")
     for i, r in enumerate(trophies):
@@ -352,6 +395,7 @@ def run(data):
     check_lands(c, lands)
     by_kiosk = check_products(c, products)
     check_upgrades(c, ups)
+    check_balance(c, by_kiosk, ups)
     check_trophies(c, trophies)
     check_daily(c, daily)
     check_intro(c, intro)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the numeric game tables (lands, product, upgrade, trophy, daily_reward) into resources/Data."""
 import json
+import math
 import os
 import sys
 
@@ -29,14 +30,24 @@ def product_id(kiosk, lv):
 
 
 # ---- prices -------------------------------------------------------------------------------
-# Each kiosk is priced like the one before it shifted up some levels: its level-1 recipe (which
-# is also its opening price, except for the first kiosk) costs what the previous kiosk's recipe
-# that many levels higher costs, and its level-1 goods sell like that level's goods.
-BUY_GROWTH = 2.0     # recipe price per level: just what the two recipes a merge eats cost
-SELL_GROWTH = 1.55   # selling price per level: upper levels pay back ever more slowly
-SHIFT = {1: 0.0, 2: 7.66, 3: 12.26, 4: 16.26, 5: 19.76, 6: 23.26}   # levels above the first kiosk
-BUY_1 = {k: 200 * BUY_GROWTH ** SHIFT[k] for k in KIOSKS}
-SELL_1 = {k: 30 * SELL_GROWTH ** SHIFT[k] for k in KIOSKS}
+# Selling prices carry the market: every merge multiplies a product's price by SELL_GROWTH, so a
+# merge visibly raises what its slot earns, and a kiosk's goods soon outsell the entrance tickets
+# and the dungeon's fees. A recipe costs PAYBACK sales of its product at level 1 and PAYBACK_GROWTH
+# times more sales per level above, so a high row pays back ever more slowly (the brake on the
+# climb) and costs more than the two rows below it that a merge eats (BUY_GROWTH > 2: merging pays).
+# Each kiosk is a copy of the first shifted up the ladder by SHIFT levels: its level-1 recipe (also
+# its opening price) costs, and its goods sell, like the first kiosk's that many levels higher.
+SELL_GROWTH = 1.9
+PAYBACK = 5.0
+PAYBACK_GROWTH = 1.25
+BUY_GROWTH = SELL_GROWTH * PAYBACK_GROWTH
+SELL_BASE = 400      # the first kiosk's level-1 goods: a first merge sells for more than a ticket (500)
+REWARD_SALES = 2     # a new level's unlock reward, in sales of it (paid as two halves)
+OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 8_000_000_000}   # kiosks 2-6
+SHIFT = {1: 0.0}
+SHIFT.update({k: math.log(p / (SELL_BASE * PAYBACK)) / math.log(BUY_GROWTH) for k, p in OPEN_PRICE.items()})
+SELL_1 = {k: SELL_BASE * SELL_GROWTH ** SHIFT[k] for k in KIOSKS}
+BUY_1 = {k: SELL_BASE * PAYBACK * BUY_GROWTH ** SHIFT[k] for k in KIOSKS}
 
 
 def round_sig(x, digits=3):
@@ -57,9 +68,10 @@ def sell_price(k, lv):
 
 
 def cool(k, lv):
-    # Cheap goods restock fast; top goods make heroes wait, so sale slots and the cooldown
-    # upgrade start to matter in the upper levels.
-    return 4 + lv
+    # A sale slot restocks slowly, the more slowly the dearer its goods: a slot sells a few times
+    # a minute, so more sale slots and the cooldown upgrade pay, and the yard's offline minutes
+    # (a tenth of each slot's price, doubled and credited twice) weigh against an hour of play.
+    return 8 + 2 * lv
 
 
 def open_reward_gem(lv):
@@ -73,10 +85,11 @@ def open_reward_gem(lv):
 
 
 def open_reward_gold(k, lv):
-    # Paid twice by the game: a new level's first appearance is worth ten of its sales.
+    # Paid twice by the game: a new level's first appearance is worth two of its sales, a welcome
+    # bonus well below what the level cost to reach (a tenth to a third of its recipe).
     if lv == 1:
         return 0
-    return round_sig(5 * sell_price(k, lv))
+    return round_sig(REWARD_SALES / 2 * sell_price(k, lv))
 
 
 def product_rows():
@@ -105,14 +118,14 @@ def product_rows():
 # (UNIT, VALUE_FOR_GRADE, MAX_VALUE, CURRENCY, BUY_PRICE, INFLATION)
 # Kiosk upgrades (rows 0-6) cost BUY_PRICE x the kiosk's level-1 selling price x INFLATION^level.
 UPGRADES = [
-    (1, 1, 11, 1, 10, 2.2),        # 0 inventory slots: 4 -> 15
-    (1, 1, 4, 1, 40, 6.0),         # 1 sale slots: 2 -> 6
-    (2, 2, 30, 1, 20, 1.8),        # 2 recipe discount %
-    (2, 3, 30, 1, 25, 2.0),        # 3 cooldown cut %
-    (2, 5, 100, 1, 15, 1.7),       # 4 selling price rise %
-    (1, 1, 5, 1, 200, 10.0),       # 5 product level bonus
-    (1, 1, 4, 1, 30, 4.0),         # 6 free product cap: 2 -> 6
-    (1, 60, 480, 1, 20_000, 6.0),  # 7 storage yard: 60 boxes per level, levels 1-8
+    (1, 1, 11, 1, 3, 2.2),         # 0 inventory slots: 4 -> 15
+    (1, 1, 4, 1, 10, 6.0),         # 1 sale slots: 2 -> 6
+    (2, 2, 30, 1, 5, 1.8),         # 2 recipe discount %
+    (2, 3, 30, 1, 6, 2.0),         # 3 cooldown cut %
+    (2, 5, 100, 1, 4, 1.7),        # 4 selling price rise %
+    (1, 1, 5, 1, 50, 10.0),        # 5 product level bonus
+    (1, 1, 4, 1, 8, 4.0),          # 6 free product cap: 2 -> 6
+    (1, 60, 480, 1, 100_000, 5.0), # 7 storage yard: 60 boxes per level, levels 1-8
     (2, 10, 100, 2, 10, 1.3),      # 8 ticket price %
     (2, 2, 20, 2, 15, 1.3),        # 9 VAT points
     (1, 2, 20, 2, 10, 1.3),        # 10 hero starting level
@@ -173,12 +186,12 @@ def trophy_rows():
 # (GOLD_RATE, PRICE_RATE, NEED_GOLD): NEED_GOLD of land k is the profit to earn in land k-1.
 LANDS = [
     (1, 1, 0),
-    (3, 2, 300 * 10 ** 9),
-    (10, 5, 8 * 10 ** 12),
-    (30, 12, 250 * 10 ** 12),
-    (100, 30, 8 * 10 ** 15),
-    (300, 70, 250 * 10 ** 15),
-    (1000, 150, 8 * 10 ** 18),
+    (3, 2, 12 * 10 ** 12),
+    (10, 5, 600 * 10 ** 12),
+    (30, 12, 18 * 10 ** 15),
+    (100, 30, 540 * 10 ** 15),
+    (300, 70, 16 * 10 ** 18),
+    (1000, 150, 480 * 10 ** 18),
 ]
 
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Measures the CPU share of the game's idle window beside a bare 60 fps SDL window, both under one Xvfb.
+# Measures the CPU share of the game's idle market window beside a bare 60 fps SDL window, both under one Xvfb.
 # Usage: tools/perf/idle_cpu.sh [GAME_BINARY] [SECONDS] [WARMUP_SECONDS]
 # Prints one line per program: its share of one core over SECONDS, read from /proc/<pid>/stat
-# (user + system time of all its threads), after WARMUP_SECONDS of start-up.
+# (user + system time of all its threads), after WARMUP_SECONDS of start-up (the logo, the title and
+# the ten-second welcome notice).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 game="${1:-$root/build/quorvandell}"
 seconds="${2:-10}"
-warmup="${3:-8}"
+warmup="${3:-15}"
 [ -x "$game" ] || { echo "no game binary at $game (build it first)" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xvfb)" >&2; exit 1; }
 
@@ -17,9 +18,12 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC2046
 cc -O2 -o "$work/bare_window" "$here/bare_window.c" $(sdl2-config --cflags --libs 2>/dev/null || pkg-config --cflags --libs sdl2)
 mkdir -p "$work/data"
-# An idle market, not the tutorial a new save begins with: a headless first start skips it.
+# An idle market: not the tutorial a new save begins with, nor the first day's reward popup. A headless
+# first start today (at the local time now) skips the tutorial, whose end takes the day's reward, so the
+# window opens on the market itself.
 printf 'wait 0.1\ntap UI/Canvas/Panel/Tutorial/Skip\nwait 0.1\n' >"$work/skip.txt"
-"$game" --headless --quiet --data-dir "$work/data" --seed 1 --script "$work/skip.txt" >/dev/null 2>&1
+"$game" --headless --quiet --seed 1 --data-dir "$work/data" --clock "$(date +%Y-%m-%dT%H:%M:%S)" \
+  --script "$work/skip.txt" >/dev/null 2>&1 || { echo "the store could not be prepared" >&2; exit 1; }
 
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash

@@ -156,8 +156,13 @@ class Run:
             self.fail("the store fails integrity_check: %s" % verdict)
 
     def run(self):
-        # A played market, then the filler that makes each copy long enough to be killed in.
-        first = self.game(["--seconds", "60", "--seed", "1"])
+        # A played market (past the tutorial, skipped as a player does: a market left waiting in the
+        # tutorial plays its hundred thousand seconds in a moment), then the filler that makes each copy
+        # long enough to be killed in.
+        script = os.path.join(self.data, "first-start.txt")
+        with open(script, "w") as f:
+            f.write("wait 0.1\ntap UI/Canvas/Panel/Tutorial/Skip\nwait 60\nquit\n")
+        first = self.game(["--script", script, "--seed", "1"])
         first.communicate()
         if first.returncode != 0:
             raise SystemExit("the first start failed with code %d" % first.returncode)

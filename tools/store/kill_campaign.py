@@ -693,8 +693,11 @@ class Campaign:
 
     def run(self):
         os.makedirs(self.data, exist_ok=True)
+        # The campaign plays a market, not the tutorial: a new save skips it as a player does. (A game
+        # left during the tutorial rightly starts it again on a new record, which would read as a loss.)
         subprocess.run([self.args.game, "--headless", "--quiet", "--clock", self.clock.strftime("%Y-%m-%dT%H:%M:%S"),
-                        "--data-dir", self.data, "--frames", "2"], check=True,
+                        "--data-dir", self.data, "--script", "-"], check=True,
+                       input="wait 0.1\ntap UI/Canvas/Panel/Tutorial/Skip\nwait 0.5\nquit\n", text=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = time.monotonic()
         round_no = 0

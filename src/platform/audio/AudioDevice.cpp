@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(QV_HAVE_ALSA)
+#include <alsa/error.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -96,6 +99,25 @@ private:
 
 bool g_mixerOpen = false;  // SDL_mixer is one device per process
 
+#if defined(QV_HAVE_ALSA)
+// ALSA writes every step of a device search that finds no sound card to stderr on its own, eight
+// lines on a machine without one; the search's outcome is logged once by Open.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+/// ALSA's own messages are held back while the device is searched for, and only then.
+class QuietDeviceSearch {
+public:
+#if defined(QV_HAVE_ALSA)
+    QuietDeviceSearch() { snd_lib_error_set_handler(IgnoreAlsaMessage); }
+    ~QuietDeviceSearch() { snd_lib_error_set_handler(nullptr); }
+#else
+    QuietDeviceSearch() = default;
+#endif
+    QuietDeviceSearch(const QuietDeviceSearch&) = delete;
+    QuietDeviceSearch& operator=(const QuietDeviceSearch&) = delete;
+};
+
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 /// SDL_mixer: effects are chunks on fixed channels (one per player), music is streamed from its file.
@@ -106,6 +128,7 @@ public:
             why = "another audio device is open";
             return nullptr;
         }
+        [[maybe_unused]] QuietDeviceSearch quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
             return nullptr;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/Json.h"
+#include "platform/Math.h"
 
 namespace qv {
 
@@ -15,6 +16,10 @@ bool IsShown(const Node* node);
 Json PathOrNull(const Node* node);
 /// Like PathOrNull, and null as well while the node is hidden (nothing there for a finger to hit).
 Json ShownPathOrNull(const Node* node);
+/// The part of the node's rectangle a finger can reach, in screen layout units: the rectangle (turned
+/// into screen units for a node under a camera) cut to every mask above it and to the screen. False when
+/// the node is hidden or nothing of it is in sight (scrolled out of its list, moved off the screen).
+bool ReachableRect(const Node* node, Rect& out);
 /// Adds `name` → the node's path to `controls` when the node is shown, else nothing.
 void AddControl(Json& controls, std::string_view name, const Node* node);
 /// The text of every active, enabled Text component under `root` (itself included), in tree order.
