@@ -12,6 +12,7 @@
 #include "platform/scene/PointerHandler.h"
 #include "platform/scene/Text.h"
 #include "popups/PopupManager.h"
+#include "popups/PopupOption.h"
 #include "support/SceneFixture.h"
 
 using namespace qv;
@@ -97,8 +98,14 @@ TEST_F(DumpSceneTest, MarketWithTheOptionsOpenHasEveryMemberOfTheContract) {
     const Json& options = dump["popups"][0];
     EXPECT_EQ(options["name"], "PopupOption");
     EXPECT_EQ(Find(options["path"].get<std::string>()), PopupManager::Instance->CStoragePopup.back()->node());
-    EXPECT_EQ(options["texts"], Json::array({"Options"}));
-    EXPECT_EQ(options["buttons"], Json({{"Close", "Popup/Canvas/PopupOption/Window/Close"}}));
+    EXPECT_EQ(options["texts"], Json::array({"Options", "Music", "Sound", "Language", "English", "Log in", PopupOption::VersionText()}));
+    const std::string window = "Popup/Canvas/PopupOption/Window/";
+    Json buttons = Json::object();
+    for (const char* name : {"BGM", "SFX", "LangPrev", "LangNext", "Login", "Close"}) buttons[name] = window + name;
+    EXPECT_EQ(options["buttons"], buttons);
+    EXPECT_EQ(options["buttonTexts"],
+              Json({{"BGM", "Music"}, {"SFX", "Sound"}, {"LangPrev", ""}, {"LangNext", ""}, {"Login", "Log in"}, {"Close", ""}}));
+    EXPECT_EQ(dump["account"], Json({{"loggedIn", false}, {"profileName", ""}, {"busy", false}}));
     ExpectTappable(options["buttons"], "popups[0].buttons");
 
     ASSERT_EQ(dump["kiosks"].size(), 6u);
