@@ -44,6 +44,12 @@ TEST(HostOptions, AnEmptyValueIsRefusedLikeAnyMalformedOne) {
         {{"--headless", "--step", ""}, "--step: expected a plain decimal number of seconds per frame"},
         {{"--script", ""}, "--script: expected a script file, or - for standard input, got ''"},
         {{"--language", ""}, "--language"},
+        {{"--deployment", ""}, "--deployment: expected a deployment settings file (JSON), got ''"},
+        {{"--deployment", "/no/such/deployment.json"}, "--deployment: expected a deployment settings file"},
+        {{"--headless", "--login-as", ""}, "--login-as: expected a test user's id (1 to 128 visible characters), got ''"},
+        {{"--headless", "--login-as", "10 01"}, "--login-as: expected a test user's id"},
+        // A window logs in in the browser: only a headless run plays the browser itself.
+        {{"--login-as", "1001"}, "--login-as: expected --headless as well"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -15,7 +15,7 @@ TEST(ScriptRunner, AcceptsEveryCommand) {
     EXPECT_TRUE(s.LoadText("\xEF\xBB\xBF# a comment after a byte order mark\n\nwait 2.5\r\nwait .5\nframes 3\n"
                            "tap UI/Canvas/Panel\ndrag A/B C/D\npress 10 20\nmove -11.5 +21\nrelease 12 22\n"
                            "key escape\nfocus lost\nfocus gained\nclock +3h\nclock -30m\nclock 1.5d\n"
-                           "shot out.png\ndump out.json\nquit",
+                           "shot out.png\ndump out.json\nsettle\nsettle 2.5\nquit",
                            "ok.txt", error))
         << error;
 }
@@ -54,6 +54,9 @@ TEST(ScriptRunner, RefusesWrongLines) {
         {"clock +nand", "clock needs an offset"},
         {"clock +10000000d", "beyond the clock's whole range of years 1 to 9999"},
         {"quit now", "quit takes no argument"},
+        {"settle 0", "settle takes at most one plain decimal number of seconds, above 0 and up to 600"},
+        {"settle 601", "settle takes"},
+        {"settle 1 2", "settle takes"},
         // Control bytes show as escapes, never raw.
         {std::string("wa\0it 1", 7), "unknown command 'wa\\0it' in 'wa\\0it 1'"},
         {"tap\x1b[2J", "unknown command 'tap\\x1b[2J'"},
