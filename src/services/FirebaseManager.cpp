@@ -84,6 +84,7 @@ void FirebaseManager::Login() {
 void FirebaseManager::GetServerData() {
     HttpRequest request;
     request.url = NodeUrl();
+    request.what = "GET of the player's node";  // its address names the account
     request.timeoutSeconds = DeploymentSettings::Get().cloud.requestTimeoutSeconds;
     request.headers = {{"Authorization", "Bearer " + auth.token}, {"Accept", "application/json"}};
     ++pending_;
@@ -109,6 +110,7 @@ void FirebaseManager::SetServerData(const std::string& strJson) {
     HttpRequest request;
     request.method = "PUT";
     request.url = NodeUrl();
+    request.what = "PUT of the player's node";
     request.timeoutSeconds = DeploymentSettings::Get().cloud.requestTimeoutSeconds;
     request.headers = {{"Authorization", "Bearer " + auth.token}, {"Content-Type", "application/json"},
                        {"Accept", "application/json"}};

@@ -488,5 +488,12 @@ for k in range(len(steps) + 1):
     assert shown == expected, "kill after step %d: the game starts with %s gems, its record says %s" % (k, shown, expected)
     outcomes.append("restored" if restored else "old")
 assert outcomes[0] == "old" and outcomes[-1] == "restored", outcomes
+# Nothing of the account in any device's log: no token, no node of a player.
+for name in os.listdir(WORK):
+    if name.endswith(".err"):
+        with open(os.path.join(WORK, name)) as f:
+            log = f.read()
+        assert not SECRET_LIKE.search(log), "%s: something like a token in the log" % name
+        assert "users/" + PLAYER not in log, "%s: the player's node in the log" % name
 shutil.rmtree(WORK, ignore_errors=True)
 print("cloud_save_devices: upload, restore on a second device, version check, failures and kills: " + " ".join(outcomes))

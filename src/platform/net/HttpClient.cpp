@@ -55,6 +55,10 @@ bool Allowed(std::string_view url, std::string& why) {
     return false;
 }
 
+std::string Name(const HttpRequest& r) {
+    return r.what.empty() ? r.method + " " + HttpClient::Loggable(r.url) : r.what;
+}
+
 struct Transfer {
     HttpRequest request;
     HttpClient::Done done;
@@ -192,7 +196,7 @@ private:
             t->response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
             std::string why = t->tooLarge ? "the answer is larger than the game takes"
                                           : (t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code));
-            t->response.error = t->request.method + " " + HttpClient::Loggable(t->request.url) + ": " + why;
+            t->response.error = Name(t->request) + ": " + why;
         }
         curl_multi_remove_handle(multi_, t->easy);
         curl_easy_cleanup(t->easy);
@@ -282,7 +286,7 @@ void HttpClient::Send(HttpRequest request, Done done) {
     std::string why;
     if (!Allowed(request.url, why)) {
         HttpResponse refused;
-        refused.error = request.method + " " + Loggable(request.url) + ": " + why;
+        refused.error = Name(request) + ": " + why;
         MainThread::Post([done = std::move(done), refused = std::move(refused)]() mutable {
             if (done) done(std::move(refused));
         });

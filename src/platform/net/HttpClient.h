@@ -19,6 +19,9 @@ struct HttpRequest {
     std::string body;
     /// Seconds after which a request that has no whole answer yet ends with an error.
     double timeoutSeconds = 15;
+    /// What an error calls the request in the log ("" for the method and the address without its query):
+    /// set it when the address itself names something private, such as an account.
+    std::string what;
 };
 
 struct HttpResponse {
