@@ -43,7 +43,8 @@ std::string PlayedText(const BigInt& seconds) {
     const BigInt minutes = seconds / 60;
     const BigInt hours = minutes / 60;
     const auto rest = static_cast<int>(bigint::ToInt64(minutes - hours * 60));
-    std::string mm = (rest < 10 ? "0" : "") + std::to_string(rest);
+    std::string mm = std::to_string(rest);
+    if (rest < 10) mm.insert(mm.begin(), '0');
     return TextLocalization::Format(TextLocalization::GetLocalText("UI_Played_Value"), {bigint::ToDecimal(hours), mm});
 }
 

@@ -37,7 +37,10 @@ void CollectButtonTexts(const Node* node, Json& out) {
         std::string key = node->name;
         for (int n = 2; out.contains(key); ++n) key = node->name + "#" + std::to_string(n);
         std::string joined;
-        for (const auto& t : ShownTexts(node)) joined += (joined.empty() ? "" : " ") + t.get<std::string>();
+        for (const auto& t : ShownTexts(node)) {
+            if (!joined.empty()) joined += ' ';
+            joined += t.get<std::string>();
+        }
         out[key] = joined;
     }
     for (const auto& child : node->children()) CollectButtonTexts(child.get(), out);
