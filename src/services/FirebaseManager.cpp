@@ -59,11 +59,9 @@ void FirebaseManager::Login() {
     request.timeoutSeconds = cloud.requestTimeoutSeconds;
     request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     request.body = Json{{"accessToken", login ? login->AccessToken() : std::string()}}.dump();
-    ++pending_;
     std::weak_ptr<int> alive = alive_;
     HttpClient::Send(std::move(request), [this, alive](HttpResponse res) {
         if (!alive.lock()) return;
-        --pending_;
         Json body = res.status == 200 ? Json::parse(res.body, nullptr, false) : Json();
         auto text = [&body](const char* key) {
             auto it = body.is_object() ? body.find(key) : body.end();
@@ -87,11 +85,9 @@ void FirebaseManager::GetServerData() {
     request.what = "GET of the player's node";  // its address names the account
     request.timeoutSeconds = DeploymentSettings::Get().cloud.requestTimeoutSeconds;
     request.headers = {{"Authorization", "Bearer " + auth.token}, {"Accept", "application/json"}};
-    ++pending_;
     std::weak_ptr<int> alive = alive_;
     HttpClient::Send(std::move(request), [this, alive](HttpResponse res) {
         if (!alive.lock()) return;
-        --pending_;
         if (res.status != 200) {
             Log::Warn("cloud: the read of the player's copy failed: " + Failure(res));
             Deliver(ActionFirebaseGetData, false, true);
@@ -117,11 +113,9 @@ void FirebaseManager::SetServerData(const std::string& strJson) {
     if (!firebaseVersion.empty()) request.headers.emplace_back("If-Match", "\"" + firebaseVersion + "\"");
     request.body = strJson;
     writeConflict = false;
-    ++pending_;
     std::weak_ptr<int> alive = alive_;
     HttpClient::Send(std::move(request), [this, alive, strJson](HttpResponse res) {
         if (!alive.lock()) return;
-        --pending_;
         if (res.status == 412) {
             // Another device uploaded after our read: nothing was written.
             writeConflict = true;
@@ -137,6 +131,11 @@ void FirebaseManager::SetServerData(const std::string& strJson) {
         // The cloud now holds this copy, under its new version.
         firebaseJson = strJson;
         firebaseVersion = Version(res.Header("etag"));
+        if (firebaseVersion.empty()) {
+            Json body = Json::parse(res.body, nullptr, false);
+            if (body.is_object() && body.contains("version") && body["version"].is_number_integer())
+                firebaseVersion = std::to_string(body["version"].get<long long>());
+        }
         Deliver(ActionFirebaseSetData, true, true);
     });
 }

@@ -42,15 +42,11 @@ public:
     /// Writes `strJson` as the node's value, if the node still holds the version last read.
     void SetServerData(const std::string& strJson);
 
-    /// A request is under way.
-    bool busy() const { return pending_ > 0; }
-
 private:
     static void Deliver(std::function<void(bool)>& listener, bool result, bool clear);
     /// "<serviceUrl>/users/<id>.json".
     std::string NodeUrl() const;
 
-    int pending_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kPage =
     "<!doctype html><meta charset=utf-8><title>Quorvandell</title>"
     "<body style=\"font-family:sans-serif;text-align:center;margin-top:20%\">"
-    "<h1>Logged in</h1><p>You can close this page and go back to the game.</p>";
+    "<h1>Quorvandell</h1><p>You can close this page and go back to the game.</p>";
 
 std::string Form(std::initializer_list<std::pair<const char*, std::string>> fields) {
     std::string out;

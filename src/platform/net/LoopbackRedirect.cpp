@@ -126,7 +126,8 @@ void LoopbackRedirect::Serve(int fd, std::string path, double timeoutSeconds, st
         if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100))) <= 0) continue;
         int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        std::string head = ReadHead(client, 5000);
+        // A browser may open a connection ahead and send nothing on it: it is not waited for long.
+        std::string head = ReadHead(client, 2000);
         // "GET /path?query HTTP/1.1"
         std::string target;
         if (head.rfind("GET ", 0) == 0) {
