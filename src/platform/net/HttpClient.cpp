@@ -166,7 +166,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             if (!caPem_.empty()) {
-                // Added to the system's store, which curl still loads from its default file.
+                // The system's store and the deployment's CA, in one bundle (SetCaFile).
                 curl_blob blob{caPem_.data(), caPem_.size(), CURL_BLOB_COPY};
                 curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
             }
@@ -254,6 +254,21 @@ private:
     bool stop_ = false;
 };
 
+/// The text of curl's default CA bundle (the system's store), or "" when there is none to read.
+std::string SystemBundle() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURL* e = curl_easy_init();
+    char* path = nullptr;
+    if (e) curl_easy_getinfo(e, CURLINFO_CAINFO, &path);
+    std::string file = path ? path : "";
+    if (e) curl_easy_cleanup(e);
+    if (file.empty()) return {};
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 std::string HttpResponse::Header(std::string_view name) const {
@@ -277,7 +292,11 @@ bool HttpClient::SetCaFile(const std::string& path) {
         Worker::Get().SetCa({});
         return false;
     }
-    Worker::Get().SetCa(std::move(pem));
+    // A bundle given in memory replaces curl's default one: the system's certificates go into it first.
+    std::string bundle = SystemBundle();
+    if (bundle.empty()) Log::Warn("http: the system's certificate store cannot be read; only " + path + " is trusted");
+    if (!bundle.empty() && bundle.back() != '\n') bundle += '\n';
+    Worker::Get().SetCa(bundle + pem);
     return true;
 }
 
