@@ -11,7 +11,7 @@ PACKAGES=(
   emscripten dpkg-dev                 # the compiler, and dpkg-source to unpack source packages
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev libfreetype-dev  # their versions pick the sources
   nlohmann-json3-dev libboost-dev libcli11-dev  # header-only: used as installed
-  python3-fonttools lame pngquant brotli    # fonts cut to the texts' glyphs, sounds, packed images, precompression
+  fonttools lame pngquant brotli librsvg2-bin    # fonts cut to the texts' glyphs, sounds, packed images, precompression
   chromium                            # the browser tests (driven from node)
 )
 # node and npm may come with the machine from elsewhere; Debian's are taken only when there are none.
