@@ -36,6 +36,7 @@
 
   function show(text) {
     loading.style.display = 'flex';
+    document.getElementById('bar').style.display = 'none';
     message.textContent = text;
   }
 

@@ -128,10 +128,18 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s, bool linear) {
 
 // --- creation -----------------------------------------------------------------------------------------
 
+#ifdef __EMSCRIPTEN__
+// A browser's canvas gets a pixel for every pixel of the screen (devicePixelRatio), not one per CSS pixel:
+// the window keeps CSS pixels (input, layout) and the renderer draws at the screen's resolution.
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE;
+#endif
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title, int width, int height,
                                                        bool vsync, WindowPainter painter) {
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, SDL_WINDOW_RESIZABLE);
+                                     height, kWindowFlags);
     if (!w) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;

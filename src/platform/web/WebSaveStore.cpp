@@ -53,8 +53,7 @@ SaveStore::OpenResult SaveStore::Open(const std::filesystem::path& dir) {
     if (status != 0) {
         const std::string why = TakeText(qv_store_error());
         if (status == 1)
-            return {OpenStatus::Locked, "the save is in use by the game in another tab (" + why +
-                                            "); close that tab or play there"};
+            return {OpenStatus::Locked, "The game is already open in another tab of this browser: close that tab, or play there."};
         return {OpenStatus::CannotWrite, "cannot keep the save in this browser (" + why +
                                              "): the game does not start when it cannot save"};
     }
