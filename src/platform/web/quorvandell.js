@@ -118,12 +118,25 @@ mergeInto(LibraryManager.library, {
 
   // ---- audio ------------------------------------------------------------------------------------------
   // The browser decodes the compressed clips itself. A page may make no sound before the player's first
-  // touch: the context starts suspended and resumes on the first touch, key or click.
+  // touch, so the audio context is made only then: music asked for before it starts with it, effects
+  // asked for before it are let go.
   $QvAudio: {
+    Ctx: null,
     ctx: null,
     buffers: {},   // file → AudioBuffer, or a promise while it decodes
+    waiting: [],   // files to decode once there is a context
     voices: {},    // channel (-1 music) → {source, gain, playing}
     volumes: {},
+    music: null,   // {file, loop} asked for before the first touch
+    unlock: function() {
+      if (QvAudio.ctx || !QvAudio.Ctx) return;
+      try { QvAudio.ctx = new QvAudio.Ctx(); } catch (e) { err('audio: ' + e); QvAudio.Ctx = null; return; }
+      if (QvAudio.ctx.state !== 'running') QvAudio.ctx.resume();
+      QvAudio.waiting.splice(0).forEach(QvAudio.decode);
+      var m = QvAudio.music;
+      QvAudio.music = null;
+      if (m) QvAudio.play(-1, m.file, m.loop);
+    },
     decode: function(file) {
       var b = QvAudio.buffers[file];
       if (b) return b;
@@ -161,18 +174,38 @@ mergeInto(LibraryManager.library, {
       v.source = s;
       s.start();
     },
+    play: function(channel, name, loop) {
+      if (!QvAudio.ctx) {
+        if (channel < 0) QvAudio.music = {file: name, loop: loop};
+        return;
+      }
+      var v = QvAudio.voice(channel);
+      QvAudio.stop(v);
+      var b = QvAudio.decode(name);
+      if (!b) return;
+      v.playing = true;
+      if (b instanceof AudioBuffer) { QvAudio.start(v, b, loop); return; }
+      var serial = v.serial, asked = performance.now();
+      b.then(function(buffer) {
+        // Still wanted, and for an effect still in time to go with what it belongs to.
+        if (!buffer || v.serial !== serial || (channel >= 0 && performance.now() - asked > 250)) {
+          if (v.serial === serial) v.playing = false;
+          return;
+        }
+        QvAudio.start(v, buffer, loop);
+      });
+    },
   },
   qv_audio_open__deps: ['$QvAudio'],
   qv_audio_open: function() {
-    var Ctx = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
-    if (!Ctx) return 0;
-    try { QvAudio.ctx = new Ctx(); } catch (e) { return 0; }
-    var resume = function() {
-      if (QvAudio.ctx && QvAudio.ctx.state !== 'running') QvAudio.ctx.resume();
-    };
+    QvAudio.Ctx = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext) || null;
+    if (!QvAudio.Ctx) return 0;
     ['pointerdown', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
-      window.addEventListener(type, resume, {capture: true, passive: true});
+      window.addEventListener(type, QvAudio.unlock, {capture: true, passive: true});
     });
+    // For the page's tests: "none" until the first touch, then the context's state.
+    Module['qvAudioState'] = function() { return QvAudio.ctx ? QvAudio.ctx.state : 'none'; };
+    Module['qvMusicPlaying'] = function() { var v = QvAudio.voices[-1]; return !!(v && v.source); };
     return 1;
   },
   qv_audio_close__deps: ['$QvAudio'],
@@ -181,41 +214,33 @@ mergeInto(LibraryManager.library, {
     QvAudio.voices = {};
     if (QvAudio.ctx) QvAudio.ctx.close();
     QvAudio.ctx = null;
+    QvAudio.Ctx = null;
+    QvAudio.music = null;
     QvAudio.buffers = {};
   },
   qv_audio_prepare__deps: ['$QvAudio'],
-  qv_audio_prepare: function(file) { if (QvAudio.ctx) QvAudio.decode(UTF8ToString(file)); },
-  // channel -1 is the music. An effect asked for before the first touch is dropped, not saved up.
-  qv_audio_play__deps: ['$QvAudio'],
-  qv_audio_play: function(channel, file, loop) {
-    if (!QvAudio.ctx) return;
-    if (channel >= 0 && QvAudio.ctx.state !== 'running') return;
+  qv_audio_prepare: function(file) {
     var name = UTF8ToString(file);
-    var v = QvAudio.voice(channel);
-    QvAudio.stop(v);
-    var b = QvAudio.decode(name);
-    if (!b) return;
-    v.playing = true;
-    if (b instanceof AudioBuffer) { QvAudio.start(v, b, loop); return; }
-    var serial = v.serial, asked = performance.now();
-    b.then(function(buffer) {
-      // Still wanted, and for an effect still in time to go with what it belongs to.
-      if (!buffer || v.serial !== serial || (channel >= 0 && performance.now() - asked > 250)) {
-        if (v.serial === serial) v.playing = false;
-        return;
-      }
-      QvAudio.start(v, buffer, loop);
-    });
+    if (QvAudio.ctx) QvAudio.decode(name); else QvAudio.waiting.push(name);
   },
+  qv_audio_play__deps: ['$QvAudio'],
+  qv_audio_play: function(channel, file, loop) { QvAudio.play(channel, UTF8ToString(file), loop); },
   qv_audio_stop__deps: ['$QvAudio'],
-  qv_audio_stop: function(channel) { if (QvAudio.voices[channel]) QvAudio.stop(QvAudio.voices[channel]); },
+  qv_audio_stop: function(channel) {
+    if (channel < 0) QvAudio.music = null;
+    if (QvAudio.voices[channel]) QvAudio.stop(QvAudio.voices[channel]);
+  },
   qv_audio_volume__deps: ['$QvAudio'],
   qv_audio_volume: function(channel, volume) {
     QvAudio.volumes[channel] = volume;
     if (QvAudio.voices[channel]) QvAudio.voices[channel].gain.gain.value = volume;
   },
   qv_audio_playing__deps: ['$QvAudio'],
-  qv_audio_playing: function(channel) { var v = QvAudio.voices[channel]; return v && v.playing ? 1 : 0; },
+  qv_audio_playing: function(channel) {
+    if (channel < 0 && QvAudio.music) return 1;
+    var v = QvAudio.voices[channel];
+    return v && v.playing ? 1 : 0;
+  },
   qv_audio_active__deps: ['$QvAudio'],
   qv_audio_active: function() {
     var n = 0;
