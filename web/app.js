@@ -59,6 +59,7 @@
       canvas.focus();
       window.quorvandell.startedMs = performance.now() - started;
     },
+    qvOnFirstFrame: () => { window.quorvandell.firstFrameMs = performance.now(); },
     // The game stops only when it could not start (a save in use elsewhere, no storage): say why.
     onExit: (code) => {
       if (code !== 0) show(errors.length ? errors[errors.length - 1] : 'The game stopped (' + code + ').');
@@ -71,6 +72,7 @@
   window.quorvandell = {
     exitCode: null,
     startedMs: null,
+    firstFrameMs: null,  // from navigation to the first picture drawn
     errors: errors,
     running: () => window.quorvandell.startedMs !== null && window.quorvandell.exitCode === null,
     dump: () => JSON.parse(Module.UTF8ToString(Module._qv_dump())),

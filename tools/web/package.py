@@ -208,6 +208,21 @@ def fill(template, out, values):
         f.write(text)
 
 
+def fingerprint(resources, build):
+    """Names, sizes and times of everything the site is made from: the resources, the game, the page, this tool."""
+    h = hashlib.sha256()
+    paths = [os.path.join(build, "web", name) for name in
+             ("quorvandell.js", "quorvandell.wasm", "qv_frame_figures.js", "qv_frame_figures.wasm")]
+    paths.append(os.path.abspath(__file__))
+    paths += glob.glob(os.path.join(WEB, "*"))
+    paths += glob.glob(os.path.join(resources, "**", "*"), recursive=True)
+    for p in sorted(paths):
+        if os.path.isfile(p):
+            st = os.stat(p)
+            h.update(("%s %d %d\n" % (p, st.st_size, st.st_mtime_ns)).encode())
+    return h.hexdigest()
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", required=True, help="the browser build folder (quorvandell.js and .wasm)")
@@ -215,10 +230,17 @@ def main(argv=None):
     ap.add_argument("--cache", default=None, help="where cut fonts, sounds and images are kept")
     args = ap.parse_args(argv)
     build = os.path.abspath(args.build)
-    cache = args.cache or os.path.join(build, "package-cache")
+    cache = args.cache or os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                                       "quorvandell", "web-package")
     stage = os.path.join(build, "package", "resources")
     site = os.path.join(build, "site")
 
+    # Nothing to do when no input changed since the last site was made.
+    inputs = fingerprint(os.path.abspath(args.resources), build)
+    stamp = os.path.join(build, "package", "inputs.sha")
+    if os.path.isdir(site) and os.path.isfile(stamp) and open(stamp).read() == inputs:
+        print("web: site up to date")
+        return 0
     stage_resources(os.path.abspath(args.resources), stage, cache)
     data = os.path.join(build, "package", "resources.data")
     loader = os.path.join(build, "package", "resources.js")
@@ -236,6 +258,16 @@ def main(argv=None):
         "resources.js": named(site, loader, "resources", ".js"),
     }
     files["app.js"] = named(site, os.path.join(WEB, "app.js"), "app", ".js")
+    # The benchmark page and its program: not part of the game, so not kept for offline play.
+    bench = {
+        "qv_frame_figures.js": named(site, os.path.join(build, "web", "qv_frame_figures.js"), "qv_frame_figures", ".js"),
+        "qv_frame_figures.wasm": named(site, os.path.join(build, "web", "qv_frame_figures.wasm"), "qv_frame_figures",
+                                       ".wasm"),
+        "resources.data": files["resources.data"],
+    }
+    fill(os.path.join(WEB, "bench.html"), os.path.join(site, "bench.html"),
+         {"FILES": json.dumps(bench, sort_keys=True), "RESOURCES": files["resources.js"],
+          "FIGURES": bench["qv_frame_figures.js"]})
     icons = render_icons(site)
     shutil.copyfile(os.path.join(WEB, "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
     fill(os.path.join(WEB, "index.html"), os.path.join(site, "index.html"),
@@ -248,6 +280,8 @@ def main(argv=None):
     for name in sorted(os.listdir(site)):
         precompress(os.path.join(site, name))
     total = sum(os.path.getsize(os.path.join(site, n)) for n in os.listdir(site) if not n.endswith((".br", ".gz")))
+    with open(stamp, "w") as f:
+        f.write(inputs)
     print("web: site %s (%d files, %.1f MB before compression)" % (site, len(os.listdir(site)), total / 1e6))
     return 0
 

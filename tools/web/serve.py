@@ -85,6 +85,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Cache-Control", "public, max-age=31536000, immutable")
         else:
             self.send_header("Cache-Control", "no-cache")
+        if os.path.basename(full) == "bench.html":
+            # A cross-origin isolated page gets the fine timer (microseconds, not a tenth of a millisecond).
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         if os.path.basename(full) == "sw.js":
             self.send_header("Service-Worker-Allowed", "/")
         self.end_headers()

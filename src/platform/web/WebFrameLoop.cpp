@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/Engine.h"
 #include "platform/FrameLoop.h"
 
 extern "C" void qv_page_start();
@@ -16,6 +17,7 @@ struct Loop {
     std::function<void()> onEnd;
     double minGapMs = 0;
     double last = 0;
+    bool drawn = false;
 };
 Loop g_loop;
 
@@ -24,7 +26,13 @@ void Tick(void*) {
     const double now = emscripten_get_now();
     if (g_loop.last > 0 && now - g_loop.last < g_loop.minGapMs) return;
     g_loop.last = now;
-    if (g_loop.frame()) return;
+    const bool more = g_loop.frame();
+    if (!g_loop.drawn && Engine::Get().framesDrawn() > 0) {
+        g_loop.drawn = true;
+        // The page measures the time from navigation to the first picture.
+        EM_ASM(if (Module['qvOnFirstFrame']) Module['qvOnFirstFrame']());
+    }
+    if (more) return;
     emscripten_cancel_main_loop();
     if (auto end = std::move(g_loop.onEnd)) end();
 }

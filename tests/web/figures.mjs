@@ -1,0 +1,146 @@
+// The browser build's figures, measured in Debian's Chromium with a phone's screen, printed (and written to
+// build-web/figures.json): bytes sent on the first load and on a second one, time from navigation to the
+// first picture, the busy market's frame update and render beside the desktop build's (the same program,
+// bench/figures/), and the CPU of an idle market page beside a bare page that clears a canvas every frame.
+//   node tests/web/figures.mjs            (after scripts/web.sh --no-serve and scripts/build.sh)
+import {execFileSync} from 'node:child_process';
+import {readFileSync, readdirSync, writeFileSync, existsSync} from 'node:fs';
+import {join} from 'node:path';
+import {address, browser, newPage, quietStart, root, serve} from './support.mjs';
+
+const seconds = Number(process.env.QV_IDLE_SECONDS || 10);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const served = async (url) => (await (await fetch(url + '__bytes')).json()).bytes;
+
+/** CPU seconds (user + system) of a process and everything it started. */
+function treeCpu(pid) {
+  const hz = 100;  // USER_HZ on Linux
+  const children = new Map();
+  const times = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(f[1]);
+      times.set(Number(name), (Number(f[11]) + Number(f[12])) / hz);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch { /* gone meanwhile */ }
+  }
+  let total = 0;
+  const walk = (p) => { total += times.get(p) || 0; for (const c of children.get(p) || []) walk(c); };
+  walk(pid);
+  return total;
+}
+
+async function cpuShare(b, seconds) {
+  const pid = b.process().pid;
+  const c0 = treeCpu(pid), t0 = Date.now();
+  await sleep(seconds * 1000);
+  return 100 * (treeCpu(pid) - c0) / ((Date.now() - t0) / 1000);
+}
+
+const bare = `<!doctype html><canvas id=c width=1170 height=2532 style="width:390px;height:844px"></canvas><script>
+  const gl = document.getElementById('c').getContext('webgl');
+  let n = 0; const f = () => { n++; gl.clearColor((n % 60) / 60, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(f); };
+  requestAnimationFrame(f);</script>`;
+
+const server = await serve();
+const figures = {};
+try {
+  // First visit: everything comes over the network, the service worker keeps a copy.
+  let b = await browser();
+  let page = await newPage(b);
+  let s0 = await served(server.url);
+  await page.goto(address(server.url, {...quietStart, save: 'figures'}), {waitUntil: 'load'});
+  await page.waitForFunction(() => window.quorvandell.firstFrameMs !== null, {timeout: 60000});
+  figures.firstFrameMs = await page.evaluate(() => Math.round(window.quorvandell.firstFrameMs));
+  await page.waitForFunction(() => navigator.serviceWorker.controller || navigator.serviceWorker.ready.then(() => true),
+                             {timeout: 60000});
+  await page.waitForFunction(() => window.quorvandell.running() && window.quorvandell.dump().scene === 'MainScene',
+                             {timeout: 60000});
+  await sleep(1000);
+  figures.firstLoadBytes = (await served(server.url)) - s0;
+
+  // Second visit: the page, the game and its data come from the service worker's copy.
+  s0 = await served(server.url);
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.quorvandell.firstFrameMs !== null, {timeout: 60000});
+  figures.secondFirstFrameMs = await page.evaluate(() => Math.round(window.quorvandell.firstFrameMs));
+  await page.waitForFunction(() => window.quorvandell.running() && window.quorvandell.dump().scene === 'MainScene',
+                             {timeout: 60000});
+  await sleep(1000);
+  figures.secondLoadBytes = (await served(server.url)) - s0;
+
+  // The market left alone, beside a bare page that draws every frame.
+  await sleep(3000);
+  const f0 = await page.evaluate(() => window.quorvandell.frames());
+  figures.idleMarketCpuPercent = Number((await cpuShare(b, seconds)).toFixed(1));
+  const f1 = await page.evaluate(() => window.quorvandell.frames());
+  figures.idleMarketFramesPerSecond = Number(((f1.frames - f0.frames) / seconds).toFixed(1));
+  figures.idleMarketDrawnPerSecond = Number(((f1.drawn - f0.drawn) / seconds).toFixed(1));
+  // The dungeon's page at the end of the street, where less moves: frames whose picture is unchanged draw nothing.
+  for (;;) {
+    const d = await page.evaluate(() => window.quorvandell.dump());
+    if (!d.controls.next) break;
+    const at = await page.evaluate((p) => window.quorvandell.locate(p), d.controls.next);
+    await page.touchscreen.tap(at.x, at.y);
+    await sleep(1500);
+  }
+  await sleep(2000);
+  const g0 = await page.evaluate(() => window.quorvandell.frames());
+  figures.idleDungeonPageCpuPercent = Number((await cpuShare(b, seconds)).toFixed(1));
+  const g1 = await page.evaluate(() => window.quorvandell.frames());
+  figures.idleDungeonPageFramesPerSecond = Number(((g1.frames - g0.frames) / seconds).toFixed(1));
+  figures.idleDungeonPageDrawnPerSecond = Number(((g1.drawn - g0.drawn) / seconds).toFixed(1));
+  await b.close();
+
+  b = await browser();
+  page = await newPage(b);
+  await page.setContent(bare);
+  await sleep(3000);
+  figures.barePageCpuPercent = Number((await cpuShare(b, seconds)).toFixed(1));
+  await b.close();
+
+  // The busy market's frame, in the browser and natively.
+  b = await browser();
+  page = await newPage(b);
+  await page.goto(server.url + 'bench.html?frames=300', {waitUntil: 'load'});
+  await page.waitForFunction(() => window.figures || window.figuresExit, {timeout: 300000, polling: 500});
+  figures.browser = await page.evaluate(() => window.figures);
+  await b.close();
+  const desktop = join(root, process.env.BUILD_DIR || 'build', 'bench', 'qv_frame_figures');
+  if (existsSync(desktop)) {
+    figures.desktop = JSON.parse(execFileSync(desktop, ['300'], {env: {...process.env, SDL_VIDEODRIVER: 'dummy'}}).toString());
+  }
+} finally {
+  server.stop();
+}
+
+const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+const rows = [
+  ['first load, bytes sent', mb(figures.firstLoadBytes), 'goal <= 10 MB'],
+  ['second load, bytes sent', figures.secondLoadBytes + ' B', 'goal about 0'],
+  ['navigation to first picture (first load)', figures.firstFrameMs + ' ms', 'goal <= 3000 ms'],
+  ['navigation to first picture (second load)', figures.secondFirstFrameMs + ' ms', ''],
+  ['market page left alone, CPU of the browser', figures.idleMarketCpuPercent + ' % of a core',
+   `${figures.idleMarketFramesPerSecond} frames/s run, ${figures.idleMarketDrawnPerSecond} drawn/s`],
+  ['dungeon page left alone, CPU of the browser', figures.idleDungeonPageCpuPercent + ' % of a core',
+   `${figures.idleDungeonPageFramesPerSecond} frames/s run, ${figures.idleDungeonPageDrawnPerSecond} drawn/s`],
+  ['bare page clearing a canvas at 60 fps', figures.barePageCpuPercent + ' % of a core', ''],
+];
+if (figures.browser) {
+  const d = figures.desktop;
+  const ratio = (a, b) => (b ? ' (' + (a / b).toFixed(2) + ' x desktop)' : '');
+  rows.push(['busy market frame update, browser', figures.browser.updateMs.toFixed(3) + ' ms' +
+             ratio(figures.browser.updateMs, d && d.updateMs), 'goal <= 2 x desktop']);
+  rows.push(['busy market frame render, browser', figures.browser.renderMs.toFixed(3) + ' ms' +
+             ratio(figures.browser.renderMs, d && d.renderMs), 'goal <= 2 x desktop']);
+  if (d) {
+    rows.push(['busy market frame update, desktop', d.updateMs.toFixed(3) + ' ms', '']);
+    rows.push(['busy market frame render, desktop', d.renderMs.toFixed(3) + ' ms', '']);
+  }
+}
+for (const [what, value, note] of rows) console.log(what.padEnd(44) + value.padEnd(34) + note);
+writeFileSync(join(root, process.env.WEB_BUILD_DIR || 'build-web', 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
