@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web.sh --no-serve
+SITE="$(realpath -m "${WEB_BUILD_DIR:-build-web}")/site"
 cd tests/web
 # The locked versions, installed again only when the lock changed.
 if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.qv-lock; then
   npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.qv-lock
 fi
-QV_WEB_SITE="$(cd ../.. && pwd)/${WEB_BUILD_DIR:-build-web}/site" node --test --test-concurrency=1 .
+QV_WEB_SITE="$SITE" node --test --test-concurrency=1 .
