@@ -12,33 +12,41 @@ const seconds = Number(process.env.QV_IDLE_SECONDS || 10);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const served = async (url) => (await (await fetch(url + '__bytes')).json()).bytes;
 
-/** CPU seconds (user + system) of a process and everything it started. */
+/** CPU seconds (user + system) of a process and everything it started, by Chromium's process type. */
 function treeCpu(pid) {
   const hz = 100;  // USER_HZ on Linux
   const children = new Map();
-  const times = new Map();
+  const info = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const ppid = Number(f[1]);
-      times.set(Number(name), (Number(f[11]) + Number(f[12])) / hz);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
+      const type = (/--type=([a-z-]+)/.exec(readFileSync(`/proc/${name}/cmdline`, 'utf8')) || [0, 'browser'])[1];
+      info.set(Number(name), {cpu: (Number(f[11]) + Number(f[12])) / hz, type});
+      if (!children.has(Number(f[1]))) children.set(Number(f[1]), []);
+      children.get(Number(f[1])).push(Number(name));
     } catch { /* gone meanwhile */ }
   }
-  let total = 0;
-  const walk = (p) => { total += times.get(p) || 0; for (const c of children.get(p) || []) walk(c); };
+  const out = {total: 0};
+  const walk = (p) => {
+    const i = info.get(p);
+    if (i) { out.total += i.cpu; out[i.type] = (out[i.type] || 0) + i.cpu; }
+    for (const c of children.get(p) || []) walk(c);
+  };
   walk(pid);
-  return total;
+  return out;
 }
 
+/** Percent of one core over `seconds`: the whole browser, and its renderer (the page's script and
+ * WebAssembly) and GPU process (WebGL; on a machine without a graphics chip, SwiftShader on the CPU). */
 async function cpuShare(b, seconds) {
   const pid = b.process().pid;
   const c0 = treeCpu(pid), t0 = Date.now();
   await sleep(seconds * 1000);
-  return 100 * (treeCpu(pid) - c0) / ((Date.now() - t0) / 1000);
+  const c1 = treeCpu(pid), s = (Date.now() - t0) / 1000;
+  const pct = (k) => Number((100 * ((c1[k] || 0) - (c0[k] || 0)) / s).toFixed(1));
+  return {total: pct('total'), renderer: pct('renderer'), gpu: pct('gpu-process')};
 }
 
 const bare = `<!doctype html><canvas id=c width=1170 height=2532 style="width:390px;height:844px"></canvas><script>
@@ -76,7 +84,7 @@ try {
   // The market left alone, beside a bare page that draws every frame.
   await sleep(3000);
   const f0 = await page.evaluate(() => window.quorvandell.frames());
-  figures.idleMarketCpuPercent = Number((await cpuShare(b, seconds)).toFixed(1));
+  figures.idleMarketCpu = await cpuShare(b, seconds);
   const f1 = await page.evaluate(() => window.quorvandell.frames());
   figures.idleMarketFramesPerSecond = Number(((f1.frames - f0.frames) / seconds).toFixed(1));
   figures.idleMarketDrawnPerSecond = Number(((f1.drawn - f0.drawn) / seconds).toFixed(1));
@@ -90,7 +98,7 @@ try {
   }
   await sleep(2000);
   const g0 = await page.evaluate(() => window.quorvandell.frames());
-  figures.idleDungeonPageCpuPercent = Number((await cpuShare(b, seconds)).toFixed(1));
+  figures.idleDungeonPageCpu = await cpuShare(b, seconds);
   const g1 = await page.evaluate(() => window.quorvandell.frames());
   figures.idleDungeonPageFramesPerSecond = Number(((g1.frames - g0.frames) / seconds).toFixed(1));
   figures.idleDungeonPageDrawnPerSecond = Number(((g1.drawn - g0.drawn) / seconds).toFixed(1));
@@ -100,7 +108,7 @@ try {
   page = await newPage(b);
   await page.setContent(bare);
   await sleep(3000);
-  figures.barePageCpuPercent = Number((await cpuShare(b, seconds)).toFixed(1));
+  figures.barePageCpu = await cpuShare(b, seconds);
   await b.close();
 
   // The busy market's frame, in the browser and natively.
@@ -119,16 +127,17 @@ try {
 }
 
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+const cpu = (c) => `${c.total} % of a core (page ${c.renderer}, WebGL ${c.gpu})`;
 const rows = [
   ['first load, bytes sent', mb(figures.firstLoadBytes), 'goal <= 10 MB'],
   ['second load, bytes sent', figures.secondLoadBytes + ' B', 'goal about 0'],
   ['navigation to first picture (first load)', figures.firstFrameMs + ' ms', 'goal <= 3000 ms'],
   ['navigation to first picture (second load)', figures.secondFirstFrameMs + ' ms', ''],
-  ['market page left alone, CPU of the browser', figures.idleMarketCpuPercent + ' % of a core',
+  ['market page left alone, CPU of the browser', cpu(figures.idleMarketCpu),
    `${figures.idleMarketFramesPerSecond} frames/s run, ${figures.idleMarketDrawnPerSecond} drawn/s`],
-  ['dungeon page left alone, CPU of the browser', figures.idleDungeonPageCpuPercent + ' % of a core',
+  ['dungeon page left alone, CPU of the browser', cpu(figures.idleDungeonPageCpu),
    `${figures.idleDungeonPageFramesPerSecond} frames/s run, ${figures.idleDungeonPageDrawnPerSecond} drawn/s`],
-  ['bare page clearing a canvas at 60 fps', figures.barePageCpuPercent + ' % of a core', ''],
+  ['bare page clearing a canvas at 60 fps', cpu(figures.barePageCpu), ''],
 ];
 if (figures.browser) {
   const d = figures.desktop;
@@ -142,5 +151,5 @@ if (figures.browser) {
     rows.push(['busy market frame render, desktop', d.renderMs.toFixed(3) + ' ms', '']);
   }
 }
-for (const [what, value, note] of rows) console.log(what.padEnd(44) + value.padEnd(34) + note);
+for (const [what, value, note] of rows) console.log(what.padEnd(44) + value.padEnd(46) + note);
 writeFileSync(join(root, process.env.WEB_BUILD_DIR || 'build-web', 'figures.json'), JSON.stringify(figures, null, 2) + '\n');

@@ -35,7 +35,7 @@ export async function serve() {
 }
 
 /** Chromium from PATH (or $CHROMIUM) with a new profile; `--no-sandbox` only when running as root. */
-export async function browser() {
+export async function browser(profileDir = null) {
   let path = process.env.CHROMIUM;
   if (!path) {
     for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
@@ -44,14 +44,15 @@ export async function browser() {
     }
   }
   if (!path) throw new Error('no chromium on PATH (Debian package chromium)');
-  const profile = mkdtempSync(join(tmpdir(), 'qv-chromium-'));
+  // A profile of the caller's outlives the browser (a test restarts it); a new one goes with it.
+  const profile = profileDir || mkdtempSync(join(tmpdir(), 'qv-chromium-'));
   const args = ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
                 '--autoplay-policy=user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const b = await puppeteer.launch({executablePath: path, args, userDataDir: profile, protocolTimeout: 120000});
   const close = b.close.bind(b);
-  b.close = async () => { await close(); rmSync(profile, {recursive: true, force: true}); };
+  b.close = async () => { await close(); if (!profileDir) rmSync(profile, {recursive: true, force: true}); };
   return b;
 }
 
