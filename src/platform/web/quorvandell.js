@@ -248,6 +248,14 @@ mergeInto(LibraryManager.library, {
     return n;
   },
 
+  // ---- the canvas -------------------------------------------------------------------------------------
+  // The WebGL context SDL makes next keeps its drawing buffer between frames (1: it will).
+  qv_canvas_keep_picture__deps: ['$EGL'],
+  qv_canvas_keep_picture: function() {
+    EGL.contextAttributes.preserveDrawingBuffer = true;
+    return 1;
+  },
+
   // ---- the page -------------------------------------------------------------------------------------
   // A hidden page gets no animation frames, so its loss of focus is handed over at once, while the page
   // can still write; the browser's back gesture is the game's back key.
