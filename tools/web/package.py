@@ -162,7 +162,6 @@ def precompress(path):
     with open(path, "rb") as f:
         data = f.read()
     size = len(data)
-    key = sha(data)
     for suffix in (".br", ".gz"):
         out = path + suffix
         if os.path.exists(out):
@@ -178,7 +177,6 @@ def precompress(path):
     if len(gz) < size:
         with open(path + ".gz", "wb") as f:
             f.write(gz)
-    del key
 
 
 def named(site, src, stem, ext):

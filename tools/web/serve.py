@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Serves the browser build's site on loopback as a real host would: the precompressed copy the browser
 accepts (brotli, then gzip), the right types (application/wasm), content-named files kept for a year,
-the page and the service worker checked again on every visit (ETag, 304), and a log of bytes sent.
+the page and the service worker checked again on every visit (ETag, 304). GET /__bytes answers the body
+bytes sent since it started, for the figures of a first and a second load (tests/web/figures.mjs).
 
     python3 tools/web/serve.py build-web/site --port 8080
 """
