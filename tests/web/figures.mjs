@@ -111,17 +111,23 @@ try {
   figures.barePageCpu = await cpuShare(b, seconds);
   await b.close();
 
-  // The busy market's frame, in the browser and natively.
-  b = await browser();
-  page = await newPage(b);
-  await page.goto(server.url + 'bench.html?frames=300', {waitUntil: 'load'});
-  await page.waitForFunction(() => window.figures || window.figuresExit, {timeout: 300000, polling: 500});
-  figures.browser = await page.evaluate(() => window.figures);
-  await b.close();
+  // The busy market's frame, in the browser and natively, taken in turns a few times on a machine others
+  // share: each build's best round counts.
   const desktop = join(root, process.env.BUILD_DIR || 'build', 'bench', 'qv_frame_figures');
-  if (existsSync(desktop)) {
-    figures.desktop = JSON.parse(execFileSync(desktop, ['300'], {env: {...process.env, SDL_VIDEODRIVER: 'dummy'}}).toString());
+  const best = (a, b) => (!a ? b : {...b, updateMs: Math.min(a.updateMs, b.updateMs), renderMs: Math.min(a.renderMs, b.renderMs)});
+  b = await browser();
+  for (let round = 0; round < 3; ++round) {
+    page = await newPage(b);
+    await page.goto(server.url + 'bench.html?frames=300', {waitUntil: 'load'});
+    await page.waitForFunction(() => window.figures || window.figuresExit, {timeout: 300000, polling: 500});
+    figures.browser = best(figures.browser, await page.evaluate(() => window.figures));
+    await page.close();
+    if (existsSync(desktop)) {
+      const run = JSON.parse(execFileSync(desktop, ['300'], {env: {...process.env, SDL_VIDEODRIVER: 'dummy'}}).toString());
+      figures.desktop = best(figures.desktop, run);
+    }
   }
+  await b.close();
 } finally {
   server.stop();
 }
