@@ -91,6 +91,29 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('shows a loading bar while the data downloads', async () => {
+    // A fresh browser, so that nothing is kept from before; a slow line (4 MB/s), so that the bar is seen.
+    const slow = await browser();
+    try {
+      const page = await newPage(slow);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions',
+                     {offline: false, latency: 20, downloadThroughput: 4e6, uploadThroughput: 1e6});
+      await page.goto(server.url + '?save=slow', {waitUntil: 'domcontentloaded'});
+      await page.waitForFunction(() => {
+        const w = parseFloat(document.getElementById('fill').style.width);
+        return w > 20 && w < 90;
+      }, {timeout: 60000, polling: 50});
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'flex');
+      await shot(page, 'phone-loading');
+      await page.waitForFunction(() => window.quorvandell.running(), {timeout: 120000});
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
+    } finally {
+      await slow.close();
+    }
+  });
+
   it('hands the frame\'s records to IndexedDB when the page is hidden', async () => {
     const page = await newPage(b);
     await openMarket(page, server.url, {...quietStart, save: 'hidden'});
