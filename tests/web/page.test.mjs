@@ -91,6 +91,22 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('can be installed to the home screen', async () => {
+    const page = await newPage(b);
+    await openMarket(page, server.url, {...quietStart, save: 'install'});
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready.then(() => true),
+                               {timeout: 30000});
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    const parsed = JSON.parse(manifest.data);
+    assert.equal(parsed.display, 'fullscreen');
+    assert.equal(parsed.orientation, 'portrait');
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    await page.close();
+  });
+
   it('shows a loading bar while the data downloads', async () => {
     // A fresh browser, so that nothing is kept from before; a slow line (4 MB/s), so that the bar is seen.
     const slow = await browser();
