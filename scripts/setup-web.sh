@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   emscripten dpkg-dev                 # the compiler, and dpkg-source to unpack source packages
+  cmake ninja-build python3 fonts-dejavu-core fonts-nanum  # the build and the fonts it bakes
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev libfreetype-dev  # their versions pick the sources
   nlohmann-json3-dev libboost-dev libcli11-dev  # header-only: used as installed
   fonttools lame pngquant brotli librsvg2-bin    # fonts cut to the texts' glyphs, sounds, packed images, precompression
