@@ -68,18 +68,20 @@ describe('the page', () => {
     assert.ok(d.popups[0].buttons);
   });
 
-  it('speaks Korean on a Korean first start', async () => {
-    const page = await newPage(b);
-    await openMarket(page, server.url, {...quietStart, save: 'korean', language: 'ko'});
-    await page.keyboard.press('Escape');
-    const d = await until(page, (d) => d.popups.length === 1, 'a popup in Korean');
-    assert.ok(d.popups[0].texts.some((t) => hangul.test(t)), 'Hangul in ' + JSON.stringify(d.popups[0].texts));
-    await shot(page, 'phone-korean-popup');
-    await page.keyboard.press('Escape');
-    await until(page, (d) => d.popups.length === 0, 'the popup closed');
-    await shot(page, 'phone-korean-market');
-    await page.close();
-  });
+  for (const [name, screen] of [['phone', phone], ['tablet', tablet]]) {
+    it(`speaks Korean on a Korean first start on a ${name}`, async () => {
+      const page = await newPage(b, screen);
+      await openMarket(page, server.url, {...quietStart, save: 'korean' + name, language: 'ko'});
+      await page.keyboard.press('Escape');
+      const d = await until(page, (d) => d.popups.length === 1, 'a popup in Korean');
+      assert.ok(d.popups[0].texts.some((t) => hangul.test(t)), 'Hangul in ' + JSON.stringify(d.popups[0].texts));
+      await shot(page, `${name}-korean-popup`);
+      await page.keyboard.press('Escape');
+      await until(page, (d) => d.popups.length === 0, 'the popup closed');
+      await shot(page, `${name}-korean-market`);
+      await page.close();
+    });
+  }
 
   it('starts the sound with the first touch, not before', async () => {
     const page = await newPage(b);
