@@ -55,10 +55,16 @@ mergeInto(LibraryManager.library, {
       });
     },
     // Writes one frame's records: `rows` is [[key, value or null], ...] in the order they were written.
+    seq: 0,
     commit: function(rows) {
       if (!QvStore.db) return;
-      var batch = QvStore.retry.length ? QvStore.retry.concat(rows) : rows;
+      // Batches IndexedDB refused go first, oldest first: the newer records come after and win.
+      var waiting = QvStore.retry.sort(function(a, b) { return a.seq - b.seq; });
       QvStore.retry = [];
+      var batch = [];
+      waiting.forEach(function(w) { batch = batch.concat(w.rows); });
+      batch = batch.concat(rows);
+      var seq = ++QvStore.seq;
       var tx;
       try {
         tx = QvStore.db.transaction('kv', 'readwrite');
@@ -69,18 +75,24 @@ mergeInto(LibraryManager.library, {
         // Sent now rather than when this task ends: a tab closed right after the frame keeps it.
         if (tx.commit) tx.commit();
       } catch (e) {
-        QvStore.failed(batch, e);
+        QvStore.failed(seq, batch, e);
         return;
       }
       tx.oncomplete = function() {
+        // An older refused batch must not bring back what this one wrote after it.
+        var written = new Set(batch.map(function(r) { return r[0]; }));
+        QvStore.retry.forEach(function(w) {
+          if (w.seq < seq) w.rows = w.rows.filter(function(r) { return !written.has(r[0]); });
+        });
         if (QvStore.failing) err('save store: saving works again');
         QvStore.failing = false;
       };
-      tx.onabort = tx.onerror = function() { QvStore.failed(batch, tx.error); };
+      tx.onabort = tx.onerror = function() { QvStore.failed(seq, batch, tx.error); };
     },
-    failed: function(batch, why) {
-      // Kept and written again before the next frame's records, which are newer and so come after.
-      QvStore.retry = batch.concat(QvStore.retry);
+    failed: function(seq, rows, why) {
+      // Kept and written again, in its place among the others, before the next frame's records.
+      if (QvStore.retry.some(function(w) { return w.seq === seq; })) return;
+      QvStore.retry.push({seq: seq, rows: rows});
       if (!QvStore.failing) err('save store: commit failed: ' + why + '; the changes are kept and saved as soon as it works');
       QvStore.failing = true;
     },
