@@ -43,6 +43,7 @@ describe('the page', () => {
       await shot(page, `${name}-popup-lands`);
       await page.keyboard.press('Escape');
       d = await until(page, (d) => d.popups.length === 0, 'the lands popup closed by the back key');
+      await new Promise((r) => setTimeout(r, 1000));  // its closing animation, whose dim still takes touches
       await tap(page, d.controls.next);
       d = await until(page, (d) => d.page === 1 && d.kiosks[0].controls.open, 'the first lot');
       await tap(page, d.kiosks[0].controls.open);
