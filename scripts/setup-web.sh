@@ -87,7 +87,8 @@ build() {
   ensure_deb_src "$srcpkg"
   local work
   work="$(mktemp -d)"
-  chmod 755 "$work"  # apt fetches as its own user
+  # apt fetches as its own user when it may write the folder.
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$work"; else chmod 755 "$work"; fi
   (
     cd "$work"
     apt-get source -qq --download-only "$srcpkg=$version" >&2
