@@ -155,8 +155,10 @@ bool Host::StartUp() {
     PageBridge::dump = [this] { return Describe().dump(2); };
     PageBridge::locate = [this](const std::string& path) -> std::optional<Vec2> {
         Node* node = FindNode(path);
-        if (!node || !node->activeInHierarchy()) return std::nullopt;
-        return NodeCenter(node);
+        Vec2 at;
+        // Where a finger would touch it: the part of it in sight, as a script's tap aims.
+        if (!node || !node->activeInHierarchy() || !TouchPoint(node, at)) return std::nullopt;
+        return at;
     };
     AudioDevice::Instance().Open(options_.headless);
 
