@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "game/GVar.h"
 #include "game/GameMain.h"
 #include "game/StartUp.h"
+#include "game/UserInfo.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
 #include "market/Kiosks.h"
@@ -38,6 +40,12 @@ struct Market {
         config.resources = QV_DEFAULT_RESOURCES;
         qv::Engine::Get().Init(config);
         qv::RunStartUpSteps();
+        // The market as it stands after the tutorial, which a new save plays first.
+        qv::UserInfo::SaveData player;
+        player.isTuto = false;
+        player.saveGold = qv::bigint::ToDecimal(player.ulGold);
+        player.saveGrossProfit = qv::bigint::ToDecimal(player.ulGrossProfit);
+        qv::SaveStore::Main().SetString(qv::GVar::UserSaveFile, qv::ToJsonText(player, true));
         game = qv::GameMain::CreateScene();
     }
     ~Market() {

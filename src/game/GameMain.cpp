@@ -35,9 +35,11 @@
 #include "popups/CloudMng.h"
 #include "popups/FlyBox.h"
 #include "popups/PopupManager.h"
+#include "popups/Tutorial.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
+#include "services/CloudSaveData.h"
 #include "services/GameService.h"
 
 namespace qv {
@@ -143,19 +145,28 @@ void GameMain::Start() {
     freeProductTime = {0, 180};
     canFlyBoxes_ = Resources::Exists("Prefab/Flybox", ".json");
 
-    // The tutorial runs from its template. A game without one ends it in its record: left
-    // pending, the next start would wipe the player's progress as that of a game quit mid-tutorial.
-    // Its daily reward then comes as on any later start, below.
-    bool tutorial = CUserInfo->isTuto() && Resources::Exists("Prefab/Tutorial", ".json");
+    // A first start plays the tutorial over the market. A game without its template ends it in
+    // the record: left pending, the next start would wipe the player's progress as that of a game
+    // quit mid-tutorial. Its daily reward then comes as on any later start, below.
+    bool tutorial = false;
+    if (CUserInfo->isTuto()) {
+        gvar->isTuto = true;
+        Node* top = scene.Find("UI/Canvas/Panel/TopUI");
+        if (top) top->SetActive(false);
+        if (Tutorial* layer = Tutorial::AttachTo(scene.Find("UI/Canvas/Panel"))) {
+            layer->Create(this);
+            tutorial = true;
+        } else {
+            gvar->isTuto = false;
+            if (top) top->SetActive(true);
+        }
+    }
     bool skippedTutorial = CUserInfo->isTuto() && !tutorial;
     if (skippedTutorial) {
         Log::Once("no-tutorial", "market: no tutorial template; the tutorial is skipped");
         CUserInfo->EndTutorialRecord();
     }
-    if (tutorial) {
-        gvar->isTuto = true;
-        if (Node* top = scene.Find("UI/Canvas/Panel/TopUI")) top->SetActive(false);
-    } else {
+    if (!tutorial) {
         if (CUserInfo->GetDailyReward() && CPopupMng) CPopupMng->OpenDailyReward(true);
     }
     if (!tutorial && !restart_) {
@@ -368,6 +379,36 @@ void GameMain::VoluntaryResignation() {
         if (kiosk && kiosk->CPageProduct) kiosk->CPageProduct->VoluntaryResignation();
 }
 
+static_assert(std::tuple_size_v<decltype(GameMain::aCKiosks)> == GameMain::kKioskCount);
+
+void GameMain::GetKioskSaveData(CloudSaveData& cloudSaveData, SaveStore& store) {
+    CloudSaveData& d = cloudSaveData;
+    for (auto* list : {&d.strKiosks, &d.strProduct, &d.strPurchase, &d.strUpgrade, &d.strCostume}) list->clear();
+    for (std::int32_t id = 1; id <= kKioskCount; ++id) {
+        d.strKiosks.push_back(store.GetString(GVar::KioskKey(id), ""));
+        d.strProduct.push_back(store.GetString(GVar::KioskProductKey(id), ""));
+        d.strPurchase.push_back(store.GetString(GVar::KioskPurchaseKey(id), ""));
+        d.strUpgrade.push_back(store.GetString(GVar::KioskUpgradeKey(id), ""));
+        d.strCostume.push_back(store.GetString(GVar::KioskNpcKey(id), ""));
+    }
+}
+
+void GameMain::SetKioskSaveData(const CloudSaveData& cloudSaveData, SaveStore& store) {
+    const CloudSaveData& d = cloudSaveData;
+    auto put = [&store](const std::vector<std::string>& list, std::size_t i, const std::string& key) {
+        if (i < list.size() && !list[i].empty()) store.SetString(key, list[i]);
+        else store.DeleteKey(key);
+    };
+    for (std::int32_t id = 1; id <= kKioskCount; ++id) {
+        const auto i = static_cast<std::size_t>(id - 1);
+        put(d.strKiosks, i, GVar::KioskKey(id));
+        put(d.strProduct, i, GVar::KioskProductKey(id));
+        put(d.strPurchase, i, GVar::KioskPurchaseKey(id));
+        put(d.strUpgrade, i, GVar::KioskUpgradeKey(id));
+        put(d.strCostume, i, GVar::KioskNpcKey(id));
+    }
+}
+
 std::vector<float> GameMain::GetComponentPostion(float pageGap) const {
     std::vector<float> pages{0};
     float entrance = rtfEntrance ? rtfEntrance->width() : 0;
@@ -404,6 +445,8 @@ void GameMain::Describe(Json& out) const {
     out["time"] = engine.realtime();
     out["clock"] = Clock::Format(Clock::Get().NowTicks());
     if (CUserInfo) CUserInfo->Describe(out);
+    // While the tutorial runs its layer stands in for the stored flag (true all that time).
+    if (const Tutorial* tutorial = Tutorial::Current()) tutorial->Describe(out["tutorial"]);
     if (CEventMng) CEventMng->Describe(out);
     if (CPopupMng) {
         CPopupMng->Describe(out);

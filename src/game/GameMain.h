@@ -13,6 +13,7 @@ namespace qv {
 
 class AlarmMessage;
 class CloudMng;
+class CloudSaveData;
 class DungeonMng;
 class EventMng;
 class Hero;
@@ -24,12 +25,15 @@ class Kiosks;
 class MapScroll;
 class Node;
 class PopupManager;
+class SaveStore;
 class StorageYardMng;
 class Text;
 class UserInfo;
 
 class GameMain : public Behaviour {
 public:
+    /// The kiosks of the market, ids 1 to 6 (`KiosksType`), at index id - 1 of `aCKiosks`.
+    static constexpr std::int32_t kKioskCount = static_cast<std::int32_t>(KiosksType::IceCream);
     /// The scene roots and their templates, in draw order.
     static constexpr const char* kCanvasPaths[3] = {"Main/Canvas", "UI/Canvas", "Popup/Canvas"};
 
@@ -115,6 +119,14 @@ public:
     void HeroDungeonAdmission(Hero* hero);
     /// Deletes the market's stored records before a land move or a resignation.
     void VoluntaryResignation();
+    /// The kiosk part of the cloud bundle: for each kiosk in `aCKiosks` order (ids 1 to 6), the stored
+    /// text of its menu, shelves, recipe, upgrade and building keys, empty where a key is absent. The
+    /// kiosks are always those six, so no loaded scene is needed (an export from the command line).
+    static void GetKioskSaveData(CloudSaveData& cloudSaveData, SaveStore& store);
+    /// Writes entry i of each of the bundle's five lists back to the keys of kiosk i + 1; an empty
+    /// text deletes its key, and a kiosk the lists do not reach has its keys deleted: after it the
+    /// store holds the bundle's market and nothing of the one before. Not committed here.
+    static void SetKioskSaveData(const CloudSaveData& cloudSaveData, SaveStore& store);
     /// x of every map page, in page order, for pages `pageGap` apart.
     std::vector<float> GetComponentPostion(float pageGap) const;
     /// Places the group of buildings that follows the kiosks after the last open one.

@@ -35,6 +35,14 @@ UserInfo::TrophySaveData UserInfo::NewTrophyData() {
     return data;
 }
 
+void UserInfo::CheckRecord(SaveData& data, RecordFaults& faults, const std::vector<AreaData>& lands) {
+    // Without a land table no index can be judged: keep what the player had.
+    if (lands.empty()) return;
+    const auto last = static_cast<std::int32_t>(lands.size()) - 1;
+    faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
+    faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+}
+
 bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     bool restart = false;
     if (isLoading) {
@@ -57,11 +65,7 @@ bool UserInfo::Init(Text* _txtGold, Text* _txtGem) {
     bool tutoRead = false;
     auto landCheck = [this, &tutoRead](SaveData& data, RecordFaults& faults) {
         tutoRead = !faults.FellBack("isTuto");
-        // Without a land table no index can be judged: keep what the player had.
-        if (aCAreaDatas.empty()) return;
-        const auto last = static_cast<std::int32_t>(aCAreaDatas.size()) - 1;
-        faults.Within("nCurrAreaIdx", data.nCurrAreaIdx, 0, last, 0);
-        faults.Within("nReachAreaIdx", data.nReachAreaIdx, 0, last, 0);
+        CheckRecord(data, faults, aCAreaDatas);
     };
     RecordStatus userStatus = LoadRecord(db, GVar::UserSaveFile, user, landCheck);
     if (userStatus == RecordStatus::Absent) {

@@ -20,6 +20,7 @@ class DungeonMng;
 class InfoCenterView;
 class Text;
 class SaveStore;
+class RecordFaults;
 
 /// Counts, levels and indices are never negative; a stored one that is counts as unreadable.
 inline constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
@@ -144,6 +145,9 @@ public:
 
     /// A new trophy record: one entry per trophy-table row and one per statistic, all at "0".
     static TrophySaveData NewTrophyData();
+    /// The player record's limits beyond its members' own: the lands against the land table `lands`
+    /// (none judged without one).
+    static void CheckRecord(SaveData& data, RecordFaults& faults, const std::vector<AreaData>& lands);
 
     /// Start-up load of the main scene; true when this start is a reload, a land move or a resignation.
     bool Init(Text* _txtGold, Text* _txtGem);

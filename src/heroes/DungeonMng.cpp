@@ -140,6 +140,11 @@ void DungeonMng::Update(float) {
     if (!isActive) return;
     if (CMain && CMain->CPopupMng && CMain->CPopupMng->ActiveSelf()) return;
     Input& input = Engine::Get().input();
+    // The feed buttons are part of the user interface: with its events off they take no touches.
+    if (!input.uiEnabled()) {
+        if (CUIIconFeed && CUIIconFeed->shown()) CUIIconFeed->SetDisable();
+        return;
+    }
     if (input.pointerDown()) TouchDown(input.position());
     else if (input.pointerHeld()) TouchMove(input.position());
     else if (input.pointerUp()) TouchUp(input.position());

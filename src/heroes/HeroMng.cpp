@@ -244,9 +244,11 @@ bool HeroMng::IsTutorialDungeonExit() const {
 
 Hero* HeroMng::TutorialStealGold() const {
     if (!tfLayer_) return nullptr;
+    // Heroes back from the dungeon wait hidden in the layer, where the card left them, until the exit
+    // queue lets them go: the first hero is the first one on the street.
     for (const auto& c : tfLayer_->children())
-        if (!c->destroyed())
-            if (Hero* h = c->GetComponent<Hero>()) return h;
+        if (!c->destroyed() && c->activeSelf())
+            if (Hero* h = c->GetComponent<Hero>(); h && h->eState != Hero::State::DUNGEON) return h;
     return nullptr;
 }
 

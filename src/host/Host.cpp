@@ -27,10 +27,16 @@
 #include "platform/Singleton.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextLocalization.h"
+#include "platform/MainThread.h"
+#include "platform/net/HttpClient.h"
+#include "services/DeploymentSettings.h"
+#include "services/FacebookManager.h"
+#include "services/SaveFileTransfer.h"
 
 namespace qv {
 
@@ -109,6 +115,8 @@ bool Host::StartUp() {
         fakeClock_ = std::make_shared<FakeClock>(SystemClock().NowTicks());
     }
     if (fakeClock_) Clock::Set(fakeClock_);
+    if (!options_.deployment.empty()) DeploymentSettings::SetFile(options_.deployment);
+    FacebookManager::SetHeadlessLoginUser(options_.loginAs);
     if (options_.language == "ko") TextLocalization::SetDeviceLanguageOverride(1);
     if (options_.language == "en") TextLocalization::SetDeviceLanguageOverride(0);
 
@@ -121,6 +129,7 @@ bool Host::StartUp() {
         std::fprintf(stderr, "%s\n", opened.message.c_str());
         return false;
     }
+    SaveStore::Main().BackUpIfDue(Clock::Get().NowTicks());
 
     bool needPixels = !options_.screenshot.empty() || !options_.script.empty();
     EngineConfig config;
@@ -170,7 +179,61 @@ void Host::Frame(float dt) {
     ++frame_;
 }
 
+int Host::TransferSave() {
+    Log::SetVerbose(!options_.quiet);
+    const std::int64_t now = options_.clock.empty() ? SystemClock().NowTicks() : *Clock::ParseIso(options_.clock);
+    Resources::SetRoot(options_.resources.empty() ? std::filesystem::path(QV_DEFAULT_RESOURCES)
+                                                  : std::filesystem::path(options_.resources));
+    const std::filesystem::path dataDir =
+        options_.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options_.dataDir);
+    SaveStore& store = SaveStore::Main();
+    std::string error;
+    if (!options_.exportFile.empty()) {
+        std::error_code ec;
+        // A mistyped folder would otherwise export an empty save and leave a new store behind.
+        if (!std::filesystem::exists(dataDir / "save.db", ec)) {
+            std::fprintf(stderr, "--export: there is no save in %s\n", ScriptRunner::Printable(dataDir.string()).c_str());
+            return 2;
+        }
+        if (auto opened = store.Open(dataDir); !opened) {
+            std::fprintf(stderr, "%s\n", opened.message.c_str());
+            return 1;
+        }
+        bool written = SaveFileTransfer::Export(store, options_.exportFile, now, error);
+        store.Close();
+        if (!written) {
+            std::fprintf(stderr, "--export: %s\n", ScriptRunner::Printable(error).c_str());
+            return 2;
+        }
+        std::printf("exported the save of %s to %s\n", dataDir.c_str(), options_.exportFile.c_str());
+        return 0;
+    }
+    // Every record is read by its owner's reader, whose limits come from the tables.
+    GVar::Instance()->LoadProductData();
+    GVar::Instance()->LoadUpgradeData();
+    auto bundle = SaveFileTransfer::Read(options_.importFile, error);
+    if (!bundle) {
+        std::fprintf(stderr, "--import: %s; the save is unchanged\n", ScriptRunner::Printable(error).c_str());
+        return 2;
+    }
+    if (auto opened = store.Open(dataDir); !opened) {
+        std::fprintf(stderr, "%s\n", opened.message.c_str());
+        return 1;
+    }
+    std::filesystem::path backup;
+    bool imported = SaveFileTransfer::Import(store, *bundle, now, backup, error);
+    store.Close();
+    if (!imported) {
+        std::fprintf(stderr, "--import: %s\n", ScriptRunner::Printable(error).c_str());
+        return 1;
+    }
+    std::printf("imported the save of %s from %s into %s; the save it replaced is kept as %s\n", bundle->strDate.c_str(),
+                options_.importFile.c_str(), dataDir.c_str(), backup.c_str());
+    return 0;
+}
+
 int Host::Run() {
+    if (!options_.exportFile.empty() || !options_.importFile.empty()) return TransferSave();
     // A broken script fails before anything starts.
     ScriptRunner script;
     std::unique_ptr<CommandPipe> pipe;
@@ -234,6 +297,9 @@ void Host::Shutdown() {
     if (!started_) return;
     started_ = false;
     if (GameMain* game = GameMain::Current()) game->OnFocus(false);
+    // No answer of the network may arrive into a game that is closing.
+    HttpClient::Shutdown();
+    MainThread::DropPending();
     SaveStore::Main().Close();
     AudioDevice::Instance().Close();
     Engine::Get().Shutdown();

@@ -35,6 +35,8 @@ public:
 
 private:
     bool StartUp();
+    /// `--export` or `--import`: the save to or from a file, without starting the game; the exit code.
+    int TransferSave();
     void Frame(float dt);
     void Shutdown();
 

@@ -55,6 +55,12 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
     app.add_flag("--quiet", o.quiet, "Log only warnings and errors");
     app.add_flag("--logo", o.logo, "Start with the logo and the title, as a window run does (headless runs open the market at once)");
     app.add_flag("--skip-intro", o.skipIntro, "A first start through the logo opens the market, as if the intro had been seen");
+    app.add_option("--deployment", o.deployment, "Deployment settings file (cloud addresses) instead of Config/deployment.json");
+    auto* loginOpt = app.add_option("--login-as", o.loginAs,
+                                    "Headless: log in as this test user of the login stand-in, no browser (login_hint)");
+    auto* exportOpt = app.add_option("--export", o.exportFile, "Write the save to FILE.json and exit (the game does not start)");
+    auto* importOpt = app.add_option("--import", o.importFile,
+                                     "Check the save in FILE.json, back up the current one, replace it and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -79,6 +85,11 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
                           frames);
         o.frames = static_cast<long>(value);
     }
+    // The save goes to or comes from a file the player names; an empty name is no file.
+    if (*exportOpt && o.exportFile.empty()) return Refuse(exitCode, "--export", "a file to write the save to", o.exportFile);
+    if (*importOpt && o.importFile.empty()) return Refuse(exitCode, "--import", "a save file to read", o.importFile);
+    if (*exportOpt && *importOpt)
+        return Refuse(exitCode, "--import", "no --export in the same run (one or the other)", o.importFile);
     if (*secondsOpt) {
         double value = 0;
         if (!ScriptRunner::ParseDecimal(seconds, value) || value < 0 || value > ScriptRunner::kMaxSeconds)
@@ -106,6 +117,17 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
         std::error_code ec;
         if (!std::filesystem::is_directory(std::filesystem::path(o.resources) / "Data", ec))
             return Refuse(exitCode, "--resources", "a resource folder (one with a Data folder)", o.resources);
+    }
+    if (!o.deployment.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(o.deployment, ec))
+            return Refuse(exitCode, "--deployment", "a deployment settings file (JSON)", o.deployment);
+    }
+    if (*loginOpt) {
+        bool plain = !o.loginAs.empty() && o.loginAs.size() <= 128;
+        for (char c : o.loginAs) plain = plain && static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
+        if (!plain) return Refuse(exitCode, "--login-as", "a test user's id (1 to 128 visible characters)", o.loginAs);
+        if (!o.headless) return Refuse(exitCode, "--login-as", "--headless as well (a window logs in in the browser)", o.loginAs);
     }
     if (o.script.empty() && *app.get_option("--script"))
         return Refuse(exitCode, "--script", "a script file, or - for standard input", o.script);

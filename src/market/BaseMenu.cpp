@@ -55,10 +55,15 @@ std::string BaseMenu::GetSaveFile() const { return GVar::KioskKey(nKioskID); }
 
 void BaseMenu::Save() { store().SetString(GetSaveFile(), ToJsonText(CSaveData, false)); }
 
-bool BaseMenu::SetProductData(std::int32_t id) {
-    aCProductData.clear();
+std::vector<const ProductData*> BaseMenu::ProductRows(std::int32_t id) {
+    std::vector<const ProductData*> rows;
     for (const ProductData& row : GVar::Instance()->productDatas)
-        if (row.KIOSK_ID == id) aCProductData.push_back(&row);
+        if (row.KIOSK_ID == id) rows.push_back(&row);
+    return rows;
+}
+
+bool BaseMenu::SetProductData(std::int32_t id) {
+    aCProductData = ProductRows(id);
     if (aCProductData.empty()) {
         Log::Error("kiosk " + std::to_string(id) + ": the product table has no row for this kiosk");
         nProductMaxLv = 0;

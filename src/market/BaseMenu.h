@@ -23,6 +23,7 @@ class PageProduct;
 class PagePurchase;
 class PageUpgrade;
 class Product;
+class RecordFaults;
 class SaveStore;
 class Text;
 class UserInfo;
@@ -83,6 +84,8 @@ public:
 
     /// Every product row of the kiosk, in table order; false (logged) when the kiosk has none.
     bool SetProductData(std::int32_t nKioskID);
+    /// The product rows of kiosk `nKioskID` in table order.
+    static std::vector<const ProductData*> ProductRows(std::int32_t nKioskID);
     /// "Quorvandell_Kiosk_<id>".
     std::string GetSaveFile() const;
     void Save();

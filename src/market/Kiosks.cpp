@@ -35,6 +35,8 @@ Kiosks* Kiosks::AttachTo(Node* parent, std::int32_t nKioskID) {
     return root->AddComponent<Kiosks>();
 }
 
+void Kiosks::CheckRecord(SaveData& r, RecordFaults& faults) { faults.Within("nCurrTier", r.nCurrTier, 0, 3, 0); }
+
 bool Kiosks::Create(GameMain* main, std::int32_t id, KioskView* view) {
     nKioskID = id;
     CMain = main;
@@ -62,9 +64,7 @@ bool Kiosks::Create(GameMain* main, std::int32_t id, KioskView* view) {
     if (!store().HasKey(GetSaveFile()) || CUserInfo->isTuto()) {
         Save();
     } else {
-        LoadRecord(store(), GetSaveFile(), CSaveData, [](SaveData& r, RecordFaults& faults) {
-            faults.Within("nCurrTier", r.nCurrTier, 0, 3, 0);
-        });
+        LoadRecord(store(), GetSaveFile(), CSaveData, &Kiosks::CheckRecord);
         if (view) view->SetTier(nCurrTier());
     }
 

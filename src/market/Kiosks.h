@@ -18,6 +18,8 @@ public:
     static Kiosks* AttachTo(Node* parent, std::int32_t nKioskID);
 
     bool Create(GameMain* main, std::int32_t nKioskID, KioskView* view) override;
+    /// The kiosk record's limits beyond its members' own.
+    static void CheckRecord(SaveData& r, RecordFaults& faults);
     bool CheckedOpen() override;
     void Upgrade(const std::vector<std::int32_t>& nUpgradeValue) override;
     /// A bargain sale started or ended: recipe rows and the quick slot show their prices again.

@@ -119,7 +119,9 @@ void PageProduct::Create(BaseMenu* menu) {
     CSaveData = SaveData();
     RecordStatus status = RecordStatus::Absent;
     if (!CUserInfo->isTuto())
-        status = LoadRecord(store(), GetSaveFile(), CSaveData, [this](SaveData& r, RecordFaults& f) { CheckRecord(r, f); });
+        status = LoadRecord(store(), GetSaveFile(), CSaveData, [this](SaveData& r, RecordFaults& f) {
+            CheckRecord(r, f, CBaseMenu ? CBaseMenu->aCProductData : std::vector<const ProductData*>{});
+        });
     if (status == RecordStatus::Absent) {
         CSaveData = SaveData();
         Save();
@@ -134,15 +136,21 @@ void PageProduct::Create(BaseMenu* menu) {
     }
 }
 
-const ProductData* PageProduct::FindProduct(std::int32_t id) const {
-    if (!CBaseMenu) return nullptr;
-    for (const ProductData* row : CBaseMenu->aCProductData)
+namespace {
+const ProductData* FindRow(const std::vector<const ProductData*>& rows, std::int32_t id) {
+    for (const ProductData* row : rows)
         if (row && row->ID == id) return row;
     return nullptr;
 }
+}  // namespace
 
-void PageProduct::CheckRecord(SaveData& r, RecordFaults& faults) const {
-    std::int32_t maxLv = std::max(CBaseMenu ? CBaseMenu->nProductMaxLv : 1, 1);
+const ProductData* PageProduct::FindProduct(std::int32_t id) const {
+    return CBaseMenu ? FindRow(CBaseMenu->aCProductData, id) : nullptr;
+}
+
+void PageProduct::CheckRecord(SaveData& r, RecordFaults& faults, const std::vector<const ProductData*>& products) {
+    // The rows are in table order: the last one is the kiosk's highest level.
+    std::int32_t maxLv = std::max(products.empty() || !products.back() ? 1 : products.back()->LV, 1);
     faults.Within("nBaseLv", r.nBaseLv, 1, maxLv, 1);
     faults.Within("nQuickSlotLv", r.nQuickSlotLv, 1, maxLv, 1);
     faults.Within("nProductOpenLv", r.nProductOpenLv, 1, maxLv, 1);
@@ -153,7 +161,7 @@ void PageProduct::CheckRecord(SaveData& r, RecordFaults& faults) const {
     for (std::size_t k = 0; k < r.aCProduct.size(); ++k) {
         SaveData::Product e = r.aCProduct[k];
         std::string where = "aCProduct[" + std::to_string(k) + "]";
-        if (!FindProduct(e.nProductID)) {
+        if (!FindRow(products, e.nProductID)) {
             faults.Add(where + ": product " + std::to_string(e.nProductID) + " is not sold here; skipped");
             continue;
         }
@@ -683,12 +691,21 @@ void PageProduct::TouchUp(Vec2 p) {
 
 void PageProduct::Update(float) {
     Input& input = Engine::Get().input();
+    // The shelves are part of the user interface: with its events off (the tutorial between two
+    // of its messages) they take no touches, and a product held up goes back to its slot.
+    if (!input.uiEnabled()) {
+        if (CSelectedProduct) CSelectedProduct->SetUndo([this] { PopReplacement(); });
+        CSelectedProduct = nullptr;
+        isTouch = false;
+    }
     if (!CPopupMng || !CPopupMng->ActiveSelf()) {
-        switch (input.phase()) {
-            case Input::Phase::Began: TouchDown(input.position()); break;
-            case Input::Phase::Moved: TouchMove(input.position()); break;
-            case Input::Phase::Ended: TouchUp(input.position()); break;
-            default: break;
+        if (input.uiEnabled()) {
+            switch (input.phase()) {
+                case Input::Phase::Began: TouchDown(input.position()); break;
+                case Input::Phase::Moved: TouchMove(input.position()); break;
+                case Input::Phase::Ended: TouchUp(input.position()); break;
+                default: break;
+            }
         }
         if (CBaseMenu && CBaseMenu->IsKioskUpgrade) CBaseMenu->KioskViewUpgrade();
     }

@@ -169,6 +169,9 @@ public:
     Vec2 SalePosition(int i) const;
     /// The kiosk's product row with this id, or null.
     const ProductData* FindProduct(std::int32_t id) const;
+    /// Puts stored values a kiosk selling `products` cannot use back to their defaults and skips
+    /// entries it cannot place.
+    static void CheckRecord(SaveData& r, RecordFaults& faults, const std::vector<const ProductData*>& products);
     /// The row of the next level for a merge, or null when the two do not merge.
     const ProductData* MergeResult(const ProductData& dragged, const ProductData& target) const;
 
@@ -177,8 +180,6 @@ public:
 
 private:
     void Loading();
-    /// Puts stored values this kiosk cannot use back to their defaults and skips entries it cannot place.
-    void CheckRecord(SaveData& r, RecordFaults& faults) const;
     void SetSaleSlot(int i, Merchandise* m);
     void SetInvenSlot(int i, Product* p);
     void RefreshFreeProduct();

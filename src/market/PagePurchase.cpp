@@ -50,6 +50,16 @@ std::int32_t PagePurchase::RowState(std::int32_t k, std::int32_t nBaseLevel) {
     return 3;
 }
 
+void PagePurchase::CheckRecord(SaveData& r, RecordFaults& faults) {
+    for (std::size_t k = 0; k < r.fScalePrice.size(); ++k) {
+        // Multipliers only ever grow from 1; anything else is a damaged record.
+        float& f = r.fScalePrice[k];
+        if (std::isfinite(f) && f >= 1.0f && f <= 1e12f) continue;
+        faults.Add("fScalePrice[" + std::to_string(k) + "]: " + std::to_string(f) + " is no price multiplier");
+        f = 1.0f;
+    }
+}
+
 void PagePurchase::Create(BaseMenu* menu) {
     CBaseMenu = menu;
     CUserInfo = UserInfo::Instance();
@@ -66,15 +76,7 @@ void PagePurchase::Create(BaseMenu* menu) {
     if (!db.HasKey(GetSaveFile())) {
         Save();
     } else if (menu && menu->bOpen()) {
-        LoadRecord(db, GetSaveFile(), CSaveData, [](SaveData& r, RecordFaults& faults) {
-            for (std::size_t k = 0; k < r.fScalePrice.size(); ++k) {
-                // Multipliers only ever grow from 1; anything else is a damaged record.
-                float& f = r.fScalePrice[k];
-                if (std::isfinite(f) && f >= 1.0f && f <= 1e12f) continue;
-                faults.Add("fScalePrice[" + std::to_string(k) + "]: " + std::to_string(f) + " is no price multiplier");
-                f = 1.0f;
-            }
-        });
+        LoadRecord(db, GetSaveFile(), CSaveData, &PagePurchase::CheckRecord);
         auto& f = CSaveData.fScalePrice;
         if (f.size() < rows) f.resize(rows, 1.0f);
     }

@@ -12,6 +12,7 @@ namespace qv {
 class BaseMenu;
 class ListItemProduct;
 class Node;
+class RecordFaults;
 class SaveStore;
 class UserInfo;
 struct ProductData;
@@ -56,6 +57,8 @@ public:
     void Describe(Json& kiosk) const;
     void Update(float dt) override;
 
+    /// The recipe record's limits beyond its members' own: price multipliers only ever grow from 1.
+    static void CheckRecord(SaveData& r, RecordFaults& faults);
     /// Row state for row `k` at base level `nBaseLevel`: 0 gold, 1 gems, 2 preview, 3 hidden.
     static std::int32_t RowState(std::int32_t k, std::int32_t nBaseLevel);
 

@@ -48,6 +48,15 @@ BigInt PageUpgrade::GetPrice(std::int32_t nIdx) const {
                         CSaveData.nUpgradeLv[static_cast<std::size_t>(nIdx)]);
 }
 
+void PageUpgrade::CheckRecord(SaveData& r, RecordFaults& faults, const std::vector<UpgradeData>& table) {
+    for (std::size_t k = 0; k < kRows; ++k) {
+        std::int32_t maxValue = k < table.size() ? table[k].MAX_VALUE : 0;
+        std::string i = "[" + std::to_string(k) + "]";
+        faults.Within("nUpgraeValue" + i, r.nUpgraeValue[k], 0, maxValue, 0);
+        faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, 1000, 0);
+    }
+}
+
 void PageUpgrade::Create(BaseMenu* menu) {
     CBaseMenu = menu;
     CUserInfo = UserInfo::Instance();
@@ -62,12 +71,7 @@ void PageUpgrade::Create(BaseMenu* menu) {
     if (db.HasKey(GetSaveFile()) && menu && menu->bOpen()) {
         const auto* table = aCUpgradeDatas;
         read = LoadRecord(db, GetSaveFile(), CSaveData, [table](SaveData& r, RecordFaults& faults) {
-            for (std::size_t k = 0; k < kRows; ++k) {
-                std::int32_t maxValue = k < table->size() ? (*table)[k].MAX_VALUE : 0;
-                std::string i = "[" + std::to_string(k) + "]";
-                faults.Within("nUpgraeValue" + i, r.nUpgraeValue[k], 0, maxValue, 0);
-                faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, 1000, 0);
-            }
+            CheckRecord(r, faults, *table);
         }) != RecordStatus::Absent;
     }
     if (!read) {

@@ -13,6 +13,7 @@ namespace qv {
 class BaseMenu;
 class ListItemUpgrade;
 class Node;
+class RecordFaults;
 class SaveStore;
 class UserInfo;
 struct UpgradeData;
@@ -54,6 +55,8 @@ public:
     void Describe(Json& kiosk) const;
     void Update(float dt) override;
 
+    /// The upgrade record's limits beyond its members' own: each value within its row of `table`.
+    static void CheckRecord(SaveData& r, RecordFaults& faults, const std::vector<UpgradeData>& table);
     /// The price rule: base price × level-1 sell price × the inflation factor for `lv` purchases.
     static BigInt UpgradePrice(const BigInt& buyPrice, const BigInt& firstSellPrice, float inflation, std::int32_t lv);
 

@@ -60,18 +60,28 @@ std::optional<nlohmann::json> ParseText(std::string_view text, RecordFaults& fau
 void Report(SaveStore& store, std::string_view key, std::string_view text, const RecordFaults& faults);
 }  // namespace record_detail
 
-/// Reads the record stored under `key` into `record`, which holds its new-record values beforehand.
-/// `check(record, faults)` runs after the members are read, for limits that depend on more than the
-/// record (a land index against the land table); it puts faulty members back and adds their faults.
+/// Reads a record's stored `text` into `record`, which holds its new-record values beforehand, and
+/// returns what it found wrong; nothing is kept or logged. `check(record, faults)` runs after the
+/// members are read, for limits that depend on more than the record (a land index against the land
+/// table); it puts faulty members back and adds their faults. The one reading LoadRecord does, and
+/// what a text from outside (an imported save) must pass before it is stored.
+template <JsonRecord R, class Check>
+RecordFaults ReadRecordText(std::string_view text, R& record, Check&& check) {
+    RecordFaults faults;
+    if (auto json = record_detail::ParseText(text, faults)) {
+        for (auto& fault : ReadRecordMembers(*json, record, true)) faults.Add(std::move(fault));
+        check(record, faults);
+    }
+    return faults;
+}
+
+/// Reads the record stored under `key` into `record`, which holds its new-record values beforehand
+/// (ReadRecordText); a faulty text is kept aside and logged.
 template <JsonRecord R, class Check>
 RecordStatus LoadRecord(SaveStore& store, std::string_view key, R& record, Check&& check) {
     auto text = store.GetString(key);
     if (!text) return RecordStatus::Absent;
-    RecordFaults faults;
-    if (auto json = record_detail::ParseText(*text, faults)) {
-        for (auto& fault : ReadRecordMembers(*json, record, true)) faults.Add(std::move(fault));
-        check(record, faults);
-    }
+    RecordFaults faults = ReadRecordText(*text, record, std::forward<Check>(check));
     if (faults.empty()) return RecordStatus::Read;
     record_detail::Report(store, key, *text, faults);
     return RecordStatus::Repaired;

@@ -3,9 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <system_error>
@@ -20,6 +22,7 @@
 #define QV_POSIX_FILES 1
 #endif
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 
 namespace qv {
@@ -93,6 +96,118 @@ std::string ErrorText(sqlite3* db, int rc) {
 std::string ColumnText(sqlite3_stmt* st, int col) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return text ? text : "";
+}
+
+// The first column of the first row of `sql`, or nullopt when it does not run.
+std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = ColumnText(st, 0);
+    sqlite3_finalize(st);
+    return out;
+}
+
+constexpr const char* kBackupFolder = "backups";
+constexpr std::string_view kBackupPrefix = "save-";
+constexpr std::string_view kBackupExtension = ".db";
+// A copy being written; it gets its name only once it is whole, so a kill never leaves a torn backup.
+constexpr std::string_view kPartial = ".partial";
+
+struct BackupFile {
+    fs::path path;
+    std::int64_t ticks = 0;  // when it was taken, to the second
+    int n = 1;               // the second and later copies taken in the same second
+};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Number(std::string_view digits) {
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+// "save-20261224-090000.db", or "save-20261224-090000-2.db" for a second copy in the same second.
+std::optional<BackupFile> ParseBackupName(const fs::path& path) {
+    const std::string name = path.filename().string();
+    std::string_view core = name;
+    if (!core.starts_with(kBackupPrefix) || !core.ends_with(kBackupExtension)) return std::nullopt;
+    core = core.substr(kBackupPrefix.size(), core.size() - kBackupPrefix.size() - kBackupExtension.size());
+    if (core.size() < 15 || core[8] != '-' || !AllDigits(core.substr(0, 8)) || !AllDigits(core.substr(9, 6)))
+        return std::nullopt;
+    LocalDateTime date{Number(core.substr(0, 4)), Number(core.substr(4, 2)), Number(core.substr(6, 2)),
+                       Number(core.substr(9, 2)),  Number(core.substr(11, 2)), Number(core.substr(13, 2))};
+    if (!Clock::IsValidDate(date)) return std::nullopt;
+    BackupFile out{path, Clock::TicksFromDate(date), 1};
+    if (core.size() > 15) {
+        if (core[15] != '-' || !AllDigits(core.substr(16)) || core.size() > 20) return std::nullopt;
+        out.n = Number(core.substr(16));
+        if (out.n < 2) return std::nullopt;
+    }
+    return out;
+}
+
+// The finished backups in `folder`, newest first.
+std::vector<BackupFile> ListBackups(const fs::path& folder) {
+    std::vector<BackupFile> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (auto backup = ParseBackupName(it->path())) out.push_back(std::move(*backup));
+    }
+    std::sort(out.begin(), out.end(), [](const BackupFile& a, const BackupFile& b) {
+        return a.ticks != b.ticks ? a.ticks > b.ticks : a.n > b.n;
+    });
+    return out;
+}
+
+// What a copy cut short by a kill or a full disk left behind: only this store ever writes in its folder.
+void RemovePartials(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> partials;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(kBackupPrefix) && name.find(kPartial) != std::string::npos) partials.push_back(it->path());
+    }
+    for (const fs::path& p : partials) fs::remove(p, ec);
+}
+
+// A renamed file survives a power cut only once its folder's entry is on the disk.
+void SyncFolder(const fs::path& folder) {
+#ifdef QV_POSIX_FILES
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    (void)folder;
+#endif
+}
+
+// Every record of a backup that passes its full check; nullopt for a damaged or unreadable one.
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadBackup(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::optional<std::vector<std::pair<std::string, std::string>>> rows;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        QueryText(db, "PRAGMA integrity_check") == "ok") {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv ORDER BY key", -1, &st, nullptr) == SQLITE_OK) {
+            rows.emplace();
+            int rc = 0;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                rows->emplace_back(ColumnText(st, 0),
+                                   std::string(value ? value : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
+            }
+            if (rc != SQLITE_DONE) rows.reset();
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 }  // namespace
@@ -245,6 +360,7 @@ SaveStore::OpenResult SaveStore::Open(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return refuse(OpenStatus::CannotCreate, "folder " + dir.string() + ": " + ec.message());
+    dir_ = dir;
 
 #ifdef QV_POSIX_FILES
     // A second copy of the game would overwrite this one's records with its own: one session per store.
@@ -308,11 +424,141 @@ SaveStore::OpenResult SaveStore::Open(const fs::path& dir) {
     }
     if (!brokenNote.empty()) {
         for (const auto& [key, value] : carried) SetString(key, value);
+        std::string recovered = RecoverFromBackups(carried);
         EndFrame();
         Log::Error("save store: " + brokenNote + " and started a new store with the " + std::to_string(carried.size()) +
-                   " records that could still be read");
+                   " records that could still be read" + recovered);
     }
     return {};
+}
+
+std::string SaveStore::RecoverFromBackups(const Rows& carried) {
+    const fs::path folder = dir_ / kBackupFolder;
+    const auto backups = ListBackups(folder);
+    const char* newGame = carried.empty() ? ": a new game starts" : "";
+    if (backups.empty()) return std::string("; there is no backup to take the rest from") + newGame;
+    std::unordered_set<std::string> held;
+    for (const auto& row : carried) held.insert(row.first);
+    int damaged = 0;
+    for (const BackupFile& backup : backups) {
+        auto rows = ReadBackup(backup.path);
+        if (!rows) {
+            ++damaged;
+            continue;
+        }
+        std::string keys;
+        std::size_t given = 0;
+        for (const auto& [key, value] : *rows) {
+            if (held.count(key)) continue;
+            SetString(key, value);
+            keys += (given++ ? ", " : "") + key;
+        }
+        std::string skipped =
+            damaged ? " (" + std::to_string(damaged) + " newer backup" + (damaged > 1 ? "s fail" : " fails") + " its check)" : "";
+        if (given == 0) return "; the newest good backup " + backup.path.string() + skipped + " holds nothing more" + newGame;
+        return "; the newest good backup " + backup.path.string() + skipped + " gave the " + std::to_string(given) +
+               " records the damaged file no longer held: " + keys;
+    }
+    return "; none of the " + std::to_string(damaged) + " backups in " + folder.string() +
+           " passes its check, so nothing more could be recovered" + newGame;
+}
+
+bool SaveStore::BackUpIfDue(std::int64_t nowTicks) {
+    if (!db_ || dir_.empty()) return false;
+    const fs::path folder = dir_ / kBackupFolder;
+    RemovePartials(folder);
+    // A backup stamped after now (the clock was set back) says nothing about the last hour.
+    for (const BackupFile& backup : ListBackups(folder))
+        if (backup.ticks <= nowTicks && nowTicks - backup.ticks < kBackupIntervalTicks) return false;
+    // A store without a record (a first start) has nothing to keep yet.
+    if (QueryText(db_, "SELECT EXISTS(SELECT 1 FROM kv)") == "0") return false;
+    std::string error;
+    if (!BackUp(nowTicks, error).empty()) return true;
+    Log::Error("save store: could not take a backup (" + error + "); the game goes on without one");
+    return false;
+}
+
+fs::path SaveStore::BackUp(std::int64_t nowTicks, std::string& error) {
+    error.clear();
+    if (!db_ || dir_.empty()) {
+        error = "the store is not open on a file";
+        return {};
+    }
+    // A backup holds what has been committed; writes still waiting for a lock held elsewhere are not a save yet.
+    EndFrame();
+    if (inTransaction_) {
+        error = std::string("writes are waiting for a commit: ") + sqlite3_errmsg(db_);
+        return {};
+    }
+    PrivateFiles privateFiles;
+    const fs::path folder = dir_ / kBackupFolder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create " + folder.string() + ": " + ec.message();
+        return {};
+    }
+    RemovePartials(folder);
+    const LocalDateTime at = Clock::DateFromTicks(nowTicks);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "%.*s%04d%02d%02d-%02d%02d%02d", static_cast<int>(kBackupPrefix.size()),
+                  kBackupPrefix.data(), at.year, at.month, at.day, at.hour, at.minute, at.second);
+    fs::path target;
+    for (int n = 1; n < 1000 && target.empty(); ++n) {
+        fs::path candidate = folder / (stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + std::string(kBackupExtension));
+        if (!Present(candidate)) target = candidate;
+    }
+    if (target.empty()) {
+        error = "no free name in " + folder.string();
+        return {};
+    }
+    const fs::path partial = WithSuffix(target, std::string(kPartial));
+
+    // SQLite's online backup reads the store through the game's own connection, page by page in one read
+    // transaction: a consistent copy, and no second descriptor of the store's files is ever opened.
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(copy, 1);
+        if (sqlite3_backup* job = sqlite3_backup_init(copy, "main", db_, "main")) {
+            rc = sqlite3_backup_step(job, -1);
+            int finished = sqlite3_backup_finish(job);
+            if (rc != SQLITE_DONE) error = "copy: " + std::string(sqlite3_errstr(rc));
+            else if (finished != SQLITE_OK) error = "copy: " + ErrorText(copy, finished);
+        } else {
+            error = "copy: " + ErrorText(copy, sqlite3_errcode(copy));
+        }
+        // The copy of a store kept with a write-ahead log would need a log of its own to be read: a backup
+        // is one plain file that any tool opens, also read-only.
+        if (error.empty() && QueryText(copy, "PRAGMA journal_mode=DELETE") != "delete")
+            error = "copy: cannot make it a single file: " + ErrorText(copy, sqlite3_errcode(copy));
+    } else {
+        error = "cannot create " + partial.string() + ": " + ErrorText(copy, rc);
+    }
+    if (sqlite3_close(copy) != SQLITE_OK && error.empty()) error = "copy: cannot close " + partial.string();
+    if (!error.empty()) {
+        RemovePartials(folder);
+        return {};
+    }
+    // Room first, then the new name: the folder never holds more than kBackupsKept finished copies, also
+    // when the game is killed in between.
+    auto kept = ListBackups(folder);
+    for (std::size_t i = kBackupsKept - 1; i < kept.size(); ++i) fs::remove(kept[i].path, ec);
+    fs::rename(partial, target, ec);
+    if (ec) {
+        error = "cannot name " + target.string() + ": " + ec.message();
+        RemovePartials(folder);
+        return {};
+    }
+    SyncFolder(folder);
+    return target;
+}
+
+std::vector<fs::path> SaveStore::Backups() const {
+    std::vector<fs::path> out;
+    if (dir_.empty()) return out;
+    for (BackupFile& backup : ListBackups(dir_ / kBackupFolder)) out.push_back(std::move(backup.path));
+    return out;
 }
 
 bool SaveStore::OpenInMemory() {
@@ -356,6 +602,7 @@ void SaveStore::Forget() {
     }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    dir_.clear();
     inTransaction_ = false;
     needReplay_ = false;
     failing_ = false;

@@ -1,5 +1,6 @@
 // The save store: one SQLite file of key → text, written into an open transaction and committed per frame.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +35,9 @@ public:
 
     /// Opens (or creates) `<dir>/save.db` and checks it. A file that is not a database or fails its
     /// check is moved aside to `save.db.broken-<n>` and what can still be read is carried into a new
-    /// store. A store held by another process, one that cannot be written, or a folder or file that
-    /// cannot be created is reported and left alone.
+    /// store; every key it no longer yields is then taken from the newest backup that passes its check.
+    /// A store held by another process, one that cannot be written, or a folder or file that cannot be
+    /// created is reported and left alone.
     OpenResult Open(const std::filesystem::path& dir);
     /// How long Open waits for a lock held by another process before it reports the store as in use.
     void SetLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
@@ -62,6 +64,20 @@ public:
     /// Whether writes are waiting for a commit.
     bool dirty() const { return inTransaction_ || !pending_.empty(); }
 
+    /// How many backups `<dir>/backups` keeps: the newest ones.
+    static constexpr int kBackupsKept = 8;
+    /// A start takes a backup when the newest one is at least this old (100-ns ticks: an hour).
+    static constexpr std::int64_t kBackupIntervalTicks = 3600LL * 10'000'000;
+    /// Takes a backup when none was taken in the hour up to `nowTicks` (the local time as clock ticks).
+    /// One that cannot be written is logged in one line and costs nothing else. True when one was taken.
+    bool BackUpIfDue(std::int64_t nowTicks);
+    /// Takes a consistent copy of the committed store now into `<dir>/backups/save-YYYYMMDD-HHMMSS.db`
+    /// (private to the player, as the store), keeping the newest kBackupsKept. Its path, or empty with
+    /// the reason in `error` (not logged).
+    std::filesystem::path BackUp(std::int64_t nowTicks, std::string& error);
+    /// The backups of the open store's folder, newest first.
+    std::vector<std::filesystem::path> Backups() const;
+
     /// The process-wide store the game uses.
     static SaveStore& Main();
 
@@ -75,6 +91,7 @@ private:
 
     CheckResult OpenChecked(const std::filesystem::path& file);
     Rows Salvage();
+    std::string RecoverFromBackups(const Rows& carried);
     bool Prepare();
     bool Begin();
     bool Exec(const char* sql);
@@ -84,6 +101,7 @@ private:
     void Forget();
 
     sqlite3* db_ = nullptr;
+    std::filesystem::path dir_;  ///< the folder of an opened file; empty in memory
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;

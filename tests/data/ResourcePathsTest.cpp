@@ -17,9 +17,8 @@ TEST(ResourcePaths, EveryLiteralPathInTheCodeExists) {
     // A whole path in quotes; prefixes that the code completes ("Prefab/Popup/") end in '/' and are skipped.
     // A literal that the code completes with '+' ("Images/BG/sky_" + land) is a prefix: some resource must start with it.
     static const std::regex literal(R"re("((?:Data|Images|Sprite|Sounds|Fonts|Prefab|Anim)/[A-Za-z0-9_/]*[A-Za-z0-9_])"(\s*\+)?)re");
-    // Optional on purpose: without the tutorial's template a first start plays on without it, and
-    // without the flying box's template no box is announced.
-    const std::set<std::string> optional{"Prefab/Tutorial", "Prefab/Flybox"};
+    // Optional on purpose: without the flying box's template no box is announced.
+    const std::set<std::string> optional{"Prefab/Flybox"};
     std::set<std::string> missing;
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {

@@ -21,8 +21,7 @@ TEST_F(MainSceneTest, TopBarShowsGoldAndGems) {
     EXPECT_EQ(game->txtGem->text(), "42");
 }
 
-TEST_F(MainSceneTest, WithoutATutorialTheFirstStartPlaysOn) {
-    // Until the tutorial ships, a first start keeps the top bar and runs the market timers.
+TEST_F(MainSceneTest, AfterTheTutorialTheTopBarShowsAndTheMarketTimersRun) {
     EXPECT_FALSE(GVar::Instance()->isTuto);
     Node* top = Find("UI/Canvas/Panel/TopUI");
     ASSERT_NE(top, nullptr);

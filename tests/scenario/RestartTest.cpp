@@ -1,4 +1,4 @@
-// Progress survives a restart of the game: a first start without the tutorial, some play, a new process.
+// Progress survives a restart of the game: the market after the tutorial, some play, a new process.
 #include <gtest/gtest.h>
 
 #include "game/GVar.h"
@@ -26,8 +26,7 @@ protected:
 
 TEST_F(RestartTest, GoldTrophiesAndStatisticsComeBackAsStored) {
     UserInfo& before = *UserInfo::Instance();
-    EXPECT_FALSE(before.isTuto()) << "a start without the tutorial finishes it";
-    EXPECT_EQ(Json::parse(*store.GetString("Quorvandell_UserData"))["isTuto"], false) << "and saves that";
+    ASSERT_FALSE(before.isTuto());
 
     Step(40.0f);
     before.UpdateTrophy(TrophyType::Gold, 1234);

@@ -14,7 +14,8 @@ expect() {
   rm -rf "$WORK/data"
   "$GAME" --headless --quiet --data-dir "$WORK/data" "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
   local got=$?
-  if [ "$got" != "$code" ] || ! grep -qF -- "$message" "$WORK/err"; then
+  # An empty MESSAGE asks for no particular text (a good run may write nothing at all).
+  if [ "$got" != "$code" ] || { [ -n "$message" ] && ! grep -qF -- "$message" "$WORK/err"; }; then
     echo "FAIL: $* -> exit $got (want $code), stderr:"; sed 's/^/    /' "$WORK/err" | head -5
     echo "    wanted: $message"
     FAILS=$((FAILS + 1))

@@ -4,9 +4,12 @@ set -euo pipefail
 GAME="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
-# On 24 December a new save's daily reward is due: the player takes it and closes its popup first.
+# A new save begins with the tutorial: the player skips it, and its end opens the daily reward (due on
+# 24 December), which the player takes before closing the popup.
 cat > "$WORK/script.txt" <<SCRIPT
 wait 3
+tap UI/Canvas/Panel/Tutorial/Skip
+wait 1
 tap Popup/Canvas/PopupDailyReward/GetReward/Panel/BtnGet
 wait 0.5
 tap Popup/Canvas/PopupDailyReward/Window/Close

@@ -31,12 +31,12 @@ def dump(game, name):
     with open(path) as f:
         return json.load(f)
 
-# A player with three of each feed.
+# A player past the tutorial with three of each feed.
 subprocess.run([GAME, "--headless", "--data-dir", DATA, "--frames", "2", "--seed", "5"], check=True,
                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 db = sqlite3.connect(os.path.join(DATA, "save.db"))
 user = json.loads(db.execute("SELECT value FROM kv WHERE key='Quorvandell_UserData'").fetchone()[0])
-user["nFeedCnt"] = [3, 3, 3, 3]
+user.update(isTuto=False, nFeedCnt=[3, 3, 3, 3])
 db.execute("UPDATE kv SET value=? WHERE key='Quorvandell_UserData'", (json.dumps(user),))
 db.commit()
 db.close()

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# A minute of headless play on an empty save folder leaves every record in its stored form, and a
-# second run reads them back unchanged.
+# A minute of headless play on an empty save folder, the tutorial skipped, leaves every record in its
+# stored form, and a second run reads them back unchanged.
 set -euo pipefail
 GAME="$1"
 DIR="$(mktemp -d)"
 trap 'rm -rf "$DIR"' EXIT
 
-"$GAME" --headless --data-dir "$DIR" --seconds 60 --seed 3 --clock 2026-12-24T09:00:00
+# The new save's tutorial is skipped; its end opens the daily reward, due on 24 December.
+cat > "$DIR/play.txt" <<SCRIPT
+wait 0.1
+tap UI/Canvas/Panel/Tutorial/Skip
+wait 1
+tap Popup/Canvas/PopupDailyReward/GetReward/Panel/BtnGet
+wait 0.6
+tap Popup/Canvas/PopupDailyReward/Window/Close
+wait 58
+SCRIPT
+"$GAME" --headless --data-dir "$DIR" --seed 3 --clock 2026-12-24T09:00:00 --script "$DIR/play.txt"
 python3 - "$DIR/save.db" > "$DIR/first.txt" <<'PY'
 import json, sqlite3, sys
 rows = dict(sqlite3.connect(sys.argv[1]).execute("SELECT key, value FROM kv"))
@@ -16,6 +26,7 @@ u = json.loads(user)
 assert list(u) == ["nVer", "isTuto", "isReview", "saveGold", "ulGem", "nCostumeTicket", "nFeedCnt",
                    "ulHonorPoint", "ulFamePoint", "nCurrAreaIdx", "nReachAreaIdx", "saveGrossProfit",
                    "aCMyUpgrade", "myDailyReward"], list(u)
+assert u["isTuto"] is False, "the skipped tutorial is over"
 # Heroes pay their tickets during the minute: the gold only grows from the new player's 10000.
 assert u["saveGold"].isdigit() and int(u["saveGold"]) >= 10000, u["saveGold"]
 assert [e["nID"] for e in u["aCMyUpgrade"]] == [8, 9, 10, 11, 12, 13]

@@ -45,6 +45,11 @@ try:
         ok("wait 1")
         if "heroes" in dump("scene"):
             break
+    # A new save begins with the tutorial, which lets nobody arrive: skip it with its button.
+    tutorial = dump("tutorial")["tutorial"]
+    if isinstance(tutorial, dict):
+        ok("tap " + tutorial["controls"]["skip"])
+        ok("wait 0.8")
     # Heroes cannot be grabbed while a popup (the daily reward) is open: close them as a player does.
     for _ in range(5):
         if not dump("popups")["popups"]:

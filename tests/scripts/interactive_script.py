@@ -62,9 +62,14 @@ def finish(game, code):
     assert game.wait(timeout=60) == code, "exit code %s, not %s" % (game.returncode, code)
 
 
-# The main path: look, take the daily reward that is due on a new save's first day, open the
-# options, close them by a path read from the dump, then a wrong command.
+# The main path: look, skip the new save's tutorial by the path the dump gives, take the daily
+# reward its end opens (due on a new save's first day), open the options, close them by a path read
+# from the dump, then a wrong command.
 game = start("play")
+tutorial = dump(game, "tutorial")["tutorial"]
+assert tutorial["step"] == 0, tutorial
+ok(game, "tap " + tutorial["controls"]["skip"])
+ok(game, "wait 0.1")
 daily = dump(game, "daily")["popups"]
 assert [p["name"] for p in daily] == ["PopupDailyReward"], daily
 ok(game, "tap " + daily[0]["buttons"]["BtnGet"])

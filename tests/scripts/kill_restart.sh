@@ -16,6 +16,8 @@ rows = dict(db.execute("SELECT key, value FROM kv"))
 for key in ("Quorvandell_UserData", "Quorvandell_TrophyData", "Quorvandell_Audio", "curLanguage"):
     if key not in rows:
         sys.exit(f"missing {key}")
+if json.loads(rows["Quorvandell_UserData"])["isTuto"]:
+    sys.exit("the tutorial came back: a record was lost")
 for key, value in rows.items():
     if key == "curLanguage":
         int(value)
@@ -28,7 +30,9 @@ if bad:
 PY
 }
 
-"$GAME" --headless --data-dir "$DIR" --frames 1 --seed 1 >/dev/null 2>"$DIR/first.log"
+# The first start skips the tutorial, so that the runs below play (and are killed in) the market.
+printf 'wait 0.1\ntap UI/Canvas/Panel/Tutorial/Skip\nwait 0.1\n' >"$DIR/skip.txt"
+"$GAME" --headless --data-dir "$DIR" --seed 1 --script "$DIR/skip.txt" >/dev/null 2>"$DIR/first.log"
 check_store
 for ((i = 1; i <= ROUNDS; i++)); do
   "$GAME" --headless --data-dir "$DIR" --seconds 1000000 --seed "$i" >/dev/null 2>"$DIR/run.log" &

@@ -88,12 +88,13 @@ def tab(game, name):
     ok(game, "tap %s/Tabs/%s" % (KIOSK, name))
 
 
-# A market to start from: a first run writes the new records, then the player is given money to spend.
+# A market to start from: a first run writes the new records, then the player, past the tutorial, is
+# given money to spend.
 subprocess.run([GAME, "--headless", "--quiet", "--clock", CLOCK, "--data-dir", DATA, "--frames", "2"],
                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 db = sqlite3.connect(os.path.join(DATA, "save.db"))
 user = json.loads(db.execute("SELECT value FROM kv WHERE key='Quorvandell_UserData'").fetchone()[0])
-user.update(saveGold="1000000", ulGem=100)
+user.update(isTuto=False, saveGold="1000000", ulGem=100)
 db.execute("UPDATE kv SET value=? WHERE key='Quorvandell_UserData'", (json.dumps(user),))
 db.commit()
 db.close()

@@ -19,6 +19,16 @@ namespace qv::test {
 
 inline std::string FixtureResources() { return std::string(QV_TEST_FIXTURES) + "/resources"; }
 
+/// A new player's record as it stands once the tutorial is over: what a market scene starts from
+/// when it is about the market rather than the tutorial.
+inline std::string PlayerRecordAfterTutorial() {
+    UserInfo::SaveData record;
+    record.isTuto = false;
+    record.saveGold = bigint::ToDecimal(record.ulGold);
+    record.saveGrossProfit = bigint::ToDecimal(record.ulGrossProfit);
+    return ToJsonText(record, true);
+}
+
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {

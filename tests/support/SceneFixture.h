@@ -9,6 +9,7 @@
 
 #include "game/GameMain.h"
 #include "game/StartUp.h"
+#include "market/StorageYardMng.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
@@ -29,6 +30,14 @@ protected:
     /// Runs before the start-up steps load the tables and the language (a device language, a seeded store).
     virtual void BeforeStartUp() {}
 
+    /// The window (or offscreen surface) in pixels: a height under 1.7 widths is a tablet's.
+    virtual Vec2 WindowPixels() const { return {720, 1280}; }
+
+    /// A new save plays the tutorial first. The scenes of the market start after it, as it stands
+    /// when the tutorial has just ended: a player record whose tutorial is done, and a storage yard
+    /// that has not been away (nothing to settle). A test of the tutorial itself starts from an empty store.
+    virtual bool NewPlayer() const { return false; }
+
     void SetUp() override {
         GameFixture::SetUp();
         clock = std::make_shared<FakeClock>(StartTicks());
@@ -37,6 +46,10 @@ protected:
         EngineConfig config;
         config.backend = Backend();
         config.resources = QV_DEFAULT_RESOURCES;
+        const Vec2 window = WindowPixels();
+        config.width = static_cast<int>(window.x);
+        config.height = static_cast<int>(window.y);
+        GVar::Instance()->isTablet = window.y / window.x < 1.7f;
         ASSERT_TRUE(Engine::Get().Init(config));
         BeforeStartUp();
         RunStartUpSteps();
@@ -44,6 +57,12 @@ protected:
     }
     /// The scene under test: the market.
     virtual void BuildScene() {
+        if (!NewPlayer()) {
+            store.SetString(GVar::UserSaveFile, PlayerRecordAfterTutorial());
+            StorageYardMng::SaveData yard;
+            yard.lStorageTime = StartTicks();
+            store.SetString(GVar::StorageSaveFile, ToJsonText(yard, false));
+        }
         game = GameMain::CreateScene();
         ASSERT_NE(game, nullptr);
     }

@@ -2,9 +2,9 @@
 """A program that plays the game through its automation window (standard library only).
 
 It starts the game with `--script -`, sends one command at a time, waits for each answer line,
-reads dumps and decides its next move: here it takes the daily reward if its popup greets the
-player, opens the options with the back key, finds the close button of the front-most popup in the
-dump and taps it.
+reads dumps and decides its next move: here it skips the tutorial of the new save, takes the daily
+reward if its popup greets the player, opens the options with the back key, finds the close button
+of the front-most popup in the dump and taps it.
 
     python3 tools/automation/drive.py [GAME_BINARY]
 """
@@ -14,14 +14,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tutorial  # noqa: E402
+
 
 class Game:
     """One headless game driven over standard input and output."""
 
-    def __init__(self, binary, data_dir, seed=1):
+    def __init__(self, binary, data_dir, seed=1, args=()):
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         self.proc = subprocess.Popen(
-            [binary, "--headless", "--quiet", "--seed", str(seed), "--data-dir", data_dir, "--script", "-"],
+            [binary, "--headless", "--quiet", "--seed", str(seed), "--data-dir", data_dir, *args, "--script", "-"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.dump_path = os.path.join(data_dir, "dump.json")
 
@@ -58,6 +61,10 @@ def main():
         game = Game(binary, data_dir)
         game.do("wait 0.5")
         state = game.dump()
+        # A new save begins with the tutorial; this driver skips it with its button.
+        if isinstance(state["tutorial"], dict):
+            print(f"tutorial at step {state['tutorial']['step']}: skipped")
+            state = tutorial.skip(game)
         print(f"gold {state['gold']} ({state['goldLabel']}), {len(state['popups'])} popup(s) open")
 
         # On a day when the daily reward is due its popup greets the player: take it and close it.

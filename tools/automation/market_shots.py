@@ -33,12 +33,12 @@ def start(binary, data, language):
 
 
 def seed(binary, data, language):
-    """A market where kiosk 1 has reached base level 12 and the player has money to spend."""
+    """A market past the tutorial where kiosk 1 has reached base level 12 and the player has money to spend."""
     subprocess.run([binary, "--headless", "--quiet", "--clock", CLOCK, "--language", language, "--data-dir", data,
                     "--frames", "2"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     db = sqlite3.connect(os.path.join(data, "save.db"))
     user = json.loads(db.execute("SELECT value FROM kv WHERE key='Quorvandell_UserData'").fetchone()[0])
-    user.update(saveGold="10000000", ulGem=50)
+    user.update(isTuto=False, saveGold="10000000", ulGem=50)
     db.execute("UPDATE kv SET value=? WHERE key='Quorvandell_UserData'", (json.dumps(user),))
     db.execute("UPDATE kv SET value=? WHERE key='Quorvandell_Kiosk_1'", (json.dumps({"bOpen": True, "nCurrTier": 2}),))
     shelf = {"aCProduct": [], "nBaseLv": 12, "nQuickSlotLv": 1, "nProductOpenLv": 12, "nFreeProductCnt": 1}

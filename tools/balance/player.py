@@ -2,10 +2,10 @@
 """A scripted player that plays the real game headless and measures its pacing (standard library only).
 
 It drives the game through `--script -` exactly as a finger would: every tap and drag goes to a path
-read from the dump. Its habits are those of a plain player: close whatever popup appears, open the
-next kiosk once it is affordable, buy recipes into free inventory slots, merge equal products, keep
-the sale slots filled with the best goods, buy kiosk and yard upgrades that cost a few minutes of
-income, spend gems in the info center, and move land as soon as the lands popup offers `Move`.
+read from the dump. Its habits are those of a plain player: skip the tutorial, close whatever popup
+appears, open the next kiosk once it is affordable, buy recipes into free inventory slots, merge equal
+products, keep the sale slots filled with the best goods, buy kiosk and yard upgrades that cost a few
+minutes of income, spend gems in the info center, and move land as soon as the lands popup offers `Move`.
 
     python3 tools/balance/player.py build/quorvandell --hours 48 --summary /tmp/pacing.json
     python3 tools/balance/player.py build/quorvandell --hours 48 --doc docs/balance.md
@@ -145,7 +145,13 @@ class Player:
         game = Game(self.args.binary, self.data_dir, self.args.seed + self.restarts,
                     start.isoformat(timespec="seconds"), self.trace, self.args.step)
         game.do("wait 1")
-        game.refresh()
+        # A new save (or one left mid-tutorial) begins with the tutorial: this player skips it with
+        # its button; the daily reward its end opens is closed like any other popup.
+        tutorial = game.refresh().get("tutorial")
+        if isinstance(tutorial, dict):
+            game.do("tap " + tutorial["controls"]["skip"])
+            game.do("wait 0.5")
+            game.refresh()
         return game
 
     def restart(self, why):

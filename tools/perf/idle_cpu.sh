@@ -17,6 +17,9 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC2046
 cc -O2 -o "$work/bare_window" "$here/bare_window.c" $(sdl2-config --cflags --libs 2>/dev/null || pkg-config --cflags --libs sdl2)
 mkdir -p "$work/data"
+# An idle market, not the tutorial a new save begins with: a headless first start skips it.
+printf 'wait 0.1\ntap UI/Canvas/Panel/Tutorial/Skip\nwait 0.1\n' >"$work/skip.txt"
+"$game" --headless --quiet --data-dir "$work/data" --seed 1 --script "$work/skip.txt" >/dev/null 2>&1
 
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash

@@ -18,29 +18,38 @@ namespace qv {
 void Input::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!enabled) {
-        // A gesture in progress is abandoned: nothing clicks when input comes back.
-        if (pressNode_ && pressNode_->button()) pressNode_->button()->pressed_ = false;
-        // Cleared before the callback: a handler that turns input back on starts from nothing.
-        Node* drag = dragging_ ? dragNode_ : nullptr;
-        pressNode_ = dragNode_ = nullptr;
-        dragging_ = false;
-        eligibleForClick_ = false;
-        // Whoever was dragging hears that the drag ended, or it would keep a lifted piece forever.
-        if (drag && !drag->destroyed()) {
-            PointerEvent ev{position_, pressPos_, {}};
-            if (ScrollView* sv = drag->scrollView(); sv && sv->enabled()) {
-                sv->EndDrag(ev);
-            } else if (PointerHandler* p = drag->pointerHandler(); p && p->onEndDrag) {
-                auto fn = p->onEndDrag;
-                fn(ev);
-            }
+    if (!enabled) AbandonGesture();
+}
+
+void Input::SetUiEnabled(bool enabled) {
+    if (uiEnabled_ == enabled) return;
+    uiEnabled_ = enabled;
+    if (!enabled) AbandonGesture();
+}
+
+void Input::AbandonGesture() {
+    // A gesture in progress is abandoned: nothing clicks when input comes back.
+    if (pressNode_ && pressNode_->button()) pressNode_->button()->pressed_ = false;
+    // Cleared before the callback: a handler that turns input back on starts from nothing.
+    Node* drag = dragging_ ? dragNode_ : nullptr;
+    pressNode_ = dragNode_ = nullptr;
+    dragging_ = false;
+    eligibleForClick_ = false;
+    // Whoever was dragging hears that the drag ended, or it would keep a lifted piece forever.
+    if (drag && !drag->destroyed()) {
+        PointerEvent ev{position_, pressPos_, {}};
+        if (ScrollView* sv = drag->scrollView(); sv && sv->enabled()) {
+            sv->EndDrag(ev);
+        } else if (PointerHandler* p = drag->pointerHandler(); p && p->onEndDrag) {
+            auto fn = p->onEndDrag;
+            fn(ev);
         }
     }
 }
 
 void Input::Reset() {
     enabled_ = true;
+    uiEnabled_ = true;
     queue_.clear();
     backQueued_ = 0;
     fingerId_ = -1;
@@ -270,7 +279,7 @@ Node* Input::RaycastTop(Vec2 screenPoint) const {
 // --- UI event pass ---------------------------------------------------------------------------------------
 
 void Input::DispatchUiEvents() {
-    if (!enabled_) return;
+    if (!enabled_ || !uiEnabled_) return;
     PointerEvent ev{position_, pressPos_, {}};
     if (phase_ == Phase::Began) {
         Node* top = RaycastTop(position_);

@@ -32,6 +32,11 @@ class Input {
     /// Off: every query above reports nothing and the UI gets no events (queued input is dropped).
     void SetEnabled(bool enabled);
     bool enabled() const { return enabled_; }
+    /// The UI event pass alone: off, buttons, scroll views and pointer handlers get no events (a
+    /// gesture in progress is abandoned) while the pointer queries above still report, so a layer
+    /// with its own hit test keeps working. Touch handlers that stand for UI elements check it too.
+    void SetUiEnabled(bool enabled);
+    bool uiEnabled() const { return uiEnabled_; }
 
     struct Hit {
         Node* node;
@@ -78,6 +83,10 @@ class Input {
     bool pressed_ = false;
     bool back_ = false;
     bool enabled_ = true;
+    bool uiEnabled_ = true;
+
+    /// Drops the gesture of the UI pass in progress; a drag hears that it ended.
+    void AbandonGesture();
 
     // Gesture state of the UI pass.
     Node* pressNode_ = nullptr;  ///< node with the Button / PointerHandler that took the press
