@@ -6,6 +6,7 @@
 #include "popups/PopupAchievement.h"
 #include "popups/PopupLeaderboard.h"
 #include "popups/PopupManager.h"
+#include "services/CloudGamesClient.h"
 #include "services/GamesClient.h"
 
 namespace qv {
@@ -18,10 +19,19 @@ void GameService::SetClient(std::unique_ptr<GamesClient> client) { client_ = std
 void GameService::Connect() {
     if (isInit) return;
     isInit = true;
-    if (!client_) {
-        OnAuthenticated(false);
-        return;
-    }
+    // The cloud service unless a client was set (tests give theirs before the start-up steps).
+    if (!client_) client_ = std::make_unique<CloudGamesClient>();
+    client_->Authenticate([this](bool success) { OnAuthenticated(success); });
+}
+
+void GameService::AccountLoggedIn() {
+    if (!isInit || isLogin || !answered_ || !client_) return;
+    answered_ = false;
+    // A screen asked for before this login is not opened now, long after the press; the scores of the market's
+    // start, which went nowhere, go out once signed in.
+    batch = kBatchNone;
+    if (UserInfo* user = UserInfo::Instance())
+        pendingLeader_ = std::make_pair(user->GetStatistics(Statistics::Visitor), user->GetStatistics(Statistics::Merge));
     client_->Authenticate([this](bool success) { OnAuthenticated(success); });
 }
 

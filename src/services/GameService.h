@@ -38,6 +38,9 @@ public:
 
     /// Starts the sign-in, once a run; later calls do nothing.
     void Connect();
+    /// The account logged in during the run (the options' login): signs in on it unless signed in already. The
+    /// buttons never start a second sign-in; a login the player makes does.
+    void AccountLoggedIn();
     /// The trophy table and this build's identifiers (checked, each problem logged once).
     void LoadAchievementData(const std::vector<TrophyData>& tempData);
     /// Reports the trophy's next step when its counter has passed that step's goal: one step a call. The step
@@ -48,7 +51,7 @@ public:
     void ShowAchievement();
     void ShowLeaderBoard();
 
-    /// The client the service talks through; none answers every sign-in as failed.
+    /// The client the service talks through; Connect takes the cloud service's when none was set.
     void SetClient(std::unique_ptr<GamesClient> client);
     GamesClient* client() const { return client_.get(); }
     /// `games` of the automation dump.

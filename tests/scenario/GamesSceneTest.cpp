@@ -104,6 +104,18 @@ TEST_F(GamesFailedSignInTest, ASignInThatFailedAtStartUpGivesNoScreenUntilTheNex
     EXPECT_EQ(sent->authentications, 1) << "one sign-in a run";
     EXPECT_TRUE(sent->boardsAsked.empty());
     EXPECT_EQ(sent->achievementsAsked, 0);
+
+    // The player logs in to the account from the options: the games service signs in on that login, without
+    // opening the screen pressed before it; the buttons work from then on.
+    fake->signIn = true;
+    GameService::Instance()->AccountLoggedIn();
+    EXPECT_TRUE(GameService::Instance()->isLogin);
+    EXPECT_EQ(sent->authentications, 2);
+    EXPECT_EQ(mng()->popupLeaderboard, nullptr);
+    EXPECT_EQ(sent->scores.size(), 2u);
+    Tap(controls["achievements"].get<std::string>());
+    Step(0.5f);
+    EXPECT_NE(mng()->popupAchievement, nullptr);
 }
 
 class GamesSignedInTest : public GamesSceneTest {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Json.h"
+#include "services/CloudGamesClient.h"
 #include "services/GameService.h"
 #include "services/GameServiceIds.h"
 #include "support/FakeGamesClient.h"
@@ -87,7 +88,7 @@ TEST_F(GameServiceTest, SignedOutAPassedGoalCountsAndIsSavedButNothingIsSent) {
     service()->UpdateLeader(BigInt(40), BigInt(3));
     EXPECT_TRUE(sent->unlocked.empty());
     EXPECT_TRUE(sent->scores.empty());
-    // A game with no client at all is a signed-out game.
+    // A game whose account is not logged in is a signed-out game.
     GameService::ResetInstance();
     GVar::Instance()->LoadAchieveData();
     service()->Connect();
@@ -150,6 +151,29 @@ TEST_F(GameServiceTest, AMissingOrRepeatedIdentifierIsOneLogLineAndThatStepIsNev
     user().UpdateTrophy(TrophyType::Dungeon, 10);
     EXPECT_EQ(Dungeon().nAchieveIdx, 2);
     EXPECT_EQ(sent->unlocked, std::vector<std::string>{"ach_dungeon_1"});
+}
+
+TEST_F(GameServiceTest, AnswersOfAnotherShapeShowNothingAndSaySo) {
+    auto board = CloudGamesClient::ParseBoard(
+        "board_merges", R"({"top": [{"rank": 1, "name": "Ann", "score": 9, "me": false}], "me": {"rank": 4, "score": 2},
+                            "around": [{"rank": 4, "name": "Me", "score": 2, "me": true}]})");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->top[0].name, "Ann");
+    ASSERT_TRUE(board->me);
+    EXPECT_EQ(board->me->rank, 4);
+    EXPECT_TRUE(board->me->me);
+    EXPECT_TRUE(CloudGamesClient::ParseBoard("b", R"({"top": [], "me": null, "around": []})"));
+    for (const char* broken : {"", "null", "[]", R"({"top": [{"rank": "1", "score": 2}], "me": null, "around": []})",
+                               R"({"top": [], "around": []})", R"({"top": [], "me": 5, "around": []})"}) {
+        logLines.clear();
+        EXPECT_FALSE(CloudGamesClient::ParseBoard("b", broken)) << broken;
+        EXPECT_EQ(logLines.size(), 1u) << broken;
+    }
+    auto unlocked = CloudGamesClient::ParseAchievements(R"({"achievements": [{"id": "a", "unlockedAt": "2026-01-02T03:04:05Z"}]})");
+    ASSERT_TRUE(unlocked);
+    EXPECT_EQ(unlocked->at(0).id, "a");
+    for (const char* broken : {"{}", R"({"achievements": [{"id": 4}]})", "oops"})
+        EXPECT_FALSE(CloudGamesClient::ParseAchievements(broken)) << broken;
 }
 
 }  // namespace
