@@ -10,6 +10,8 @@ PACKAGES=(
   librsvg2-bin fonts-dejavu-core fonts-nanum
   xvfb xauth xdotool sqlite3
   libcpp-httplib-dev libpqxx-dev libsimdjson-dev postgresql-15 openssl
+  libcurl4-openssl-dev ca-certificates
+  redis-server libhiredis-dev
 )
 
 missing=()

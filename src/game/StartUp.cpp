@@ -6,11 +6,19 @@
 #include "presentation/FxManager.h"
 #include "presentation/TextLocalization.h"
 #include "services/AdsManager.h"
+#include "services/FacebookManager.h"
+#include "services/FirebaseManager.h"
+#include "services/GameService.h"
 
 namespace qv {
 
 void RunStartUpStep(int step) {
     switch (step) {
+        case 0:
+            FacebookManager::Instance()->Init();
+            FirebaseManager::Instance()->Init();
+            break;
+        case 1: GameService::Instance()->Connect(); break;
         case 3: AudioManager::Instance()->Init(); break;
         case 4: AdsManager::Instance()->Init(); break;
         case 6: {

@@ -20,6 +20,7 @@
 #include "popups/PopupManager.h"
 #include "presentation/TextLocalization.h"
 #include "services/AdsManager.h"
+#include "services/GameService.h"
 
 namespace qv {
 
@@ -404,7 +405,10 @@ void UserInfo::UpdateTrophy(TrophyType trophyType, const BigInt& ulValue) {
     if (isLoading) return;
     auto idx = static_cast<std::size_t>(trophyType);
     auto& trophies = CTrophySaveData.CMyTrophy;
-    if (idx < trophies.size()) trophies[idx].ulValue += ulValue;
+    if (idx < trophies.size()) {
+        trophies[idx].ulValue += ulValue;
+        GameService::Instance()->UnlockAchievement(trophies[idx]);
+    }
     switch (trophyType) {
         case TrophyType::Dungeon: SetStatistics(Statistics::Visitor, ulValue); break;
         case TrophyType::FallDown: SetStatistics(Statistics::FlyHigh, ulValue); break;

@@ -34,6 +34,10 @@
 #include "platform/scene/Scene.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextLocalization.h"
+#include "platform/MainThread.h"
+#include "platform/net/HttpClient.h"
+#include "services/DeploymentSettings.h"
+#include "services/FacebookManager.h"
 #include "services/SaveFileTransfer.h"
 
 namespace qv {
@@ -119,6 +123,8 @@ bool Host::StartUp() {
         fakeClock_ = std::make_shared<FakeClock>(SystemClock().NowTicks());
     }
     if (fakeClock_) Clock::Set(fakeClock_);
+    if (!options_.deployment.empty()) DeploymentSettings::SetFile(options_.deployment);
+    FacebookManager::SetHeadlessLoginUser(options_.loginAs);
     if (options_.language == "ko") TextLocalization::SetDeviceLanguageOverride(1);
     if (options_.language == "en") TextLocalization::SetDeviceLanguageOverride(0);
 
@@ -319,6 +325,9 @@ void Host::Shutdown() {
     PageBridge::dump = nullptr;
     PageBridge::locate = nullptr;
     if (GameMain* game = GameMain::Current()) game->OnFocus(false);
+    // No answer of the network may arrive into a game that is closing.
+    HttpClient::Shutdown();
+    MainThread::DropPending();
     SaveStore::Main().Close();
     AudioDevice::Instance().Close();
     Engine::Get().Shutdown();

@@ -55,6 +55,9 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
     app.add_flag("--quiet", o.quiet, "Log only warnings and errors");
     app.add_flag("--logo", o.logo, "Start with the logo and the title, as a window run does (headless runs open the market at once)");
     app.add_flag("--skip-intro", o.skipIntro, "A first start through the logo opens the market, as if the intro had been seen");
+    auto* deploymentOpt = app.add_option("--deployment", o.deployment, "Deployment settings file (cloud addresses) instead of Config/deployment.json");
+    auto* loginOpt = app.add_option("--login-as", o.loginAs,
+                                    "Headless: log in as this test user of the login stand-in, no browser (login_hint)");
     auto* exportOpt = app.add_option("--export", o.exportFile, "Write the save to FILE.json and exit (the game does not start)");
     auto* importOpt = app.add_option("--import", o.importFile,
                                      "Check the save in FILE.json, back up the current one, replace it and exit");
@@ -119,6 +122,17 @@ std::optional<HostOptions> HostOptions::Parse(int argc, char** argv, int& exitCo
         std::error_code ec;
         if (o.resources.empty() || !std::filesystem::is_directory(std::filesystem::path(o.resources) / "Data", ec))
             return Refuse(exitCode, "--resources", "a resource folder (one with a Data folder)", o.resources);
+    }
+    if (*deploymentOpt) {
+        std::error_code ec;
+        if (o.deployment.empty() || !std::filesystem::is_regular_file(o.deployment, ec))
+            return Refuse(exitCode, "--deployment", "a deployment settings file (JSON)", o.deployment);
+    }
+    if (*loginOpt) {
+        bool plain = !o.loginAs.empty() && o.loginAs.size() <= 128;
+        for (char c : o.loginAs) plain = plain && static_cast<unsigned char>(c) > 0x20 && c != 0x7f;
+        if (!plain) return Refuse(exitCode, "--login-as", "a test user's id (1 to 128 visible characters)", o.loginAs);
+        if (!o.headless) return Refuse(exitCode, "--login-as", "--headless as well (a window logs in in the browser)", o.loginAs);
     }
     if (o.script.empty() && *scriptOpt)
         return Refuse(exitCode, "--script", "a script file, or - for standard input", o.script);

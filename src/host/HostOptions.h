@@ -27,6 +27,8 @@ struct HostOptions {
     bool quiet = false;
     bool logo = false;        // headless: start through the logo and the title as a window run does
     bool skipIntro = false;   // a first start through the logo opens the market, the intro counted as seen
+    std::string deployment;   // a deployment settings file read instead of resources' Config/deployment.json
+    std::string loginAs;      // headless: the login answers its own authorization page as this test user
     std::string exportFile;   // write the save to this file and exit, instead of playing
     std::string importFile;   // replace the save by the one in this file and exit, instead of playing
 

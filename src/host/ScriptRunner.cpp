@@ -11,6 +11,7 @@
 #include "host/CommandPipe.h"
 #include "host/Host.h"
 #include "platform/Clock.h"
+#include "platform/MainThread.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Node.h"
 
@@ -231,6 +232,11 @@ bool ScriptRunner::ParseLine(const std::string& text, int line, Command& c, bool
         if (n != 1 || !ParseOffset(c.args[0], c.number, why)) return bad(why);
     } else if (v == "shot" || v == "dump") {
         if (n != 1) return bad(v + " needs a file name");
+    } else if (v == "settle") {
+        c.number = kDefaultSettleSeconds;
+        if (n > 1 || (n == 1 && (!ParseDecimal(c.args[0], c.number) || c.number <= 0 || c.number > kMaxSettleSeconds)))
+            return bad("settle takes at most one plain decimal number of seconds, above 0 and up to " +
+                       Seconds(kMaxSettleSeconds));
     } else if (v == "quit") {
         if (n != 0) return bad("quit takes no argument");
     } else {
@@ -342,6 +348,13 @@ ScriptRunner::Step ScriptRunner::Run(const Command& c, Host& host) {
             Fail(c, "could not write " + c.args[0]);
             return Step::Failed;
         }
+    } else if (v == "settle") {
+        settleLine_ = c.line;
+        settleSeconds_ = c.number;
+        settleUntil_ = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(c.number));
+        settling_ = true;
+        return Step::Frames;
     } else if (v == "quit") {
         index_ = commands_.size();
         return Step::Quit;
@@ -376,6 +389,20 @@ ScriptRunner::Result ScriptRunner::BeforeFrame(Host& host) {
         --framesLeft_;
         return Result::Continue;
     }
+    if (settling_) {
+        // An answer that has arrived is taken in by one frame; while answers are only awaited, no frame runs,
+        // so the game reaches the same state however fast the network answers.
+        if (MainThread::HasPending()) return Result::Continue;
+        if (MainThread::Busy()) {
+            if (std::chrono::steady_clock::now() >= settleUntil_) {
+                settling_ = false;
+                return FailLine(settleLine_, "settle: the network still had not answered after " + Seconds(settleSeconds_) + " s");
+            }
+            MainThread::WaitForPost(0.05);
+            return Result::Waiting;
+        }
+        settling_ = false;
+    }
     // The command that needed frames has had them, the frame after its last input included.
     auto answer = [&](int line) {
         return !pipe_ || pipe_->Answer("ok") ? Result::Continue
@@ -391,7 +418,10 @@ ScriptRunner::Result ScriptRunner::BeforeFrame(Host& host) {
         if (read != Result::Continue) return read;
         switch (Run(c, host)) {
             case Step::Failed: return Result::Failed;
-            case Step::Frames: awaitingAnswer_ = pipe_ != nullptr; return Result::Continue;
+            case Step::Frames:
+                awaitingAnswer_ = pipe_ != nullptr;
+                // `settle` runs no frame of its own: only those that take answers in.
+                return settling_ ? BeforeFrame(host) : Result::Continue;
             case Step::Quit: return answer(c.line) == Result::Failed ? Result::Failed : Result::Quit;
             case Step::Instant:
                 if (answer(c.line) == Result::Failed) return Result::Failed;

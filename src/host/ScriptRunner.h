@@ -1,5 +1,6 @@
 // Automation scripts: one command per line, from a file or interactively from standard input, run between frames.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,9 @@ public:
     /// The longest run one `wait`, `frames`, `--frames` or `--seconds` can ask for: about 116 days of game time.
     static constexpr std::int64_t kMaxFrames = 600'000'000;
     static constexpr double kMaxSeconds = static_cast<double>(kMaxFrames) / 60;
+    /// Real seconds `settle` waits for the network at most, unless told otherwise, and at most when told.
+    static constexpr double kDefaultSettleSeconds = 60;
+    static constexpr double kMaxSettleSeconds = 600;
 
     struct Command {
         int line = 0;
@@ -81,6 +85,10 @@ private:
     CommandPipe* pipe_ = nullptr;
     int linesRead_ = 0;
     bool awaitingAnswer_ = false;
+    bool settling_ = false;
+    int settleLine_ = 0;
+    double settleSeconds_ = 0;
+    std::chrono::steady_clock::time_point settleUntil_;
 };
 
 }  // namespace qv

@@ -2,6 +2,9 @@
 #include "platform/Device.h"
 
 #include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -10,6 +13,7 @@ namespace qv {
 
 namespace {
 std::string g_lastUrl;
+std::optional<bool> g_reachable;
 
 bool IsWebAddress(std::string_view url) {
     return url.starts_with("https://") || url.starts_with("http://");
@@ -37,5 +41,21 @@ bool Device::OpenUrl(std::string_view url) {
 const std::string& Device::LastOpenedUrl() { return g_lastUrl; }
 
 void Device::ResetLastOpenedUrl() { g_lastUrl.clear(); }
+
+bool Device::IsInternetReachable() {
+    if (g_reachable) return *g_reachable;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return true;  // cannot tell: let the request find out
+    bool up = false;
+    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        if (!(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) continue;
+        up = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
+    }
+    freeifaddrs(list);
+    return up;
+}
+
+void Device::SetReachabilityOverride(std::optional<bool> reachable) { g_reachable = reachable; }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
-// The device services the game asks for: opening an external web address.
+// The device services the game asks for: opening an external web address, whether the device is on a network.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ public:
     /// The address last asked for, opened or remembered (empty if none).
     static const std::string& LastOpenedUrl();
     static void ResetLastOpenedUrl();
+
+    /// Whether the device is on a network: a network interface other than the loopback is up and has an
+    /// address. It says nothing of whether a given server answers.
+    static bool IsInternetReachable();
+    /// Replaces the answer of IsInternetReachable (tests); nullopt asks the system again.
+    static void SetReachabilityOverride(std::optional<bool> reachable);
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/resources/Resources.h"
@@ -137,6 +138,8 @@ bool Engine::PollEvents() {
 
 void Engine::Frame(float dt) {
     if (!(dt >= 0)) dt = 0;
+    // What background work found is taken in before the frame begins, never while it is half done.
+    MainThread::RunPending();
     ++frameCount_;
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * std::max(0.0f, timeScale);

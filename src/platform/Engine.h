@@ -52,7 +52,7 @@ class Engine {
     void Shutdown();
     /// SDL events → input, focus and resize; false once the window was asked to close.
     bool PollEvents();
-    /// One frame: input → Update(dt × timeScale) → routines → tweens → animators (time, events and
+    /// One frame: the main thread's posts (MainThread) → input → Update(dt × timeScale) → routines → tweens → animators (time, events and
     /// transitions; the poses wait for a render) → physics hook → deferred destroys.
     void Frame(float dt);
     /// Draws the scene and presents the window when anything visible changed since the last drawn

@@ -44,6 +44,10 @@ TEST(HostOptions, AnEmptyValueIsRefusedLikeAnyMalformedOne) {
         {{"--headless", "--step", ""}, "--step: expected a plain decimal number of seconds per frame"},
         {{"--script", ""}, "--script: expected a script file, or - for standard input, got ''"},
         {{"--language", ""}, "--language"},
+        {{"--deployment", ""}, "--deployment: expected a deployment settings file (JSON), got ''"},
+        {{"--headless", "--login-as", ""}, "--login-as: expected a test user's id"},
+        {{"--export", ""}, "--export"},
+        {{"--import", ""}, "--import"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
