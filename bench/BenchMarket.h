@@ -9,6 +9,8 @@
 #include "game/GameMain.h"
 #include "game/StartUp.h"
 #include "game/UserInfo.h"
+#include "heroes/DungeonMng.h"
+#include "heroes/ListItemDungeon.h"
 #include "heroes/Hero.h"
 #include "heroes/HeroMng.h"
 #include "market/Kiosks.h"
@@ -29,12 +31,17 @@ inline std::filesystem::path TempDir(const std::string& name) {
     return dir;
 }
 
-/// The market scene with a fresh save store of its own; torn down with the object.
+/// The market scene with a fresh save store of its own (a file, or with `inMemory` none); torn down with the object.
 struct Market {
-    explicit Market(qv::RenderBackend backend = qv::RenderBackend::None, const std::string& name = "market")
+    explicit Market(qv::RenderBackend backend = qv::RenderBackend::None, const std::string& name = "market",
+                    bool inMemory = false)
         : dir(TempDir(name)) {
         qv::Log::SetVerbose(false);
-        qv::SaveStore::Main().Open(dir);
+        if (inMemory) {
+            qv::SaveStore::Main().OpenInMemory();
+        } else {
+            qv::SaveStore::Main().Open(dir);
+        }
         qv::EngineConfig config;
         config.backend = backend;
         config.resources = QV_DEFAULT_RESOURCES;
@@ -101,6 +108,31 @@ struct Market {
 
     std::filesystem::path dir;
     qv::GameMain* game = nullptr;
+};
+
+/// The busy market of the frame bars: six kiosks with goods on sale, and the dungeon and the street filled
+/// by Fill (30 expedition cards and 200 heroes outside).
+struct BusyMarket : Market {
+    explicit BusyMarket(qv::RenderBackend backend = qv::RenderBackend::None, const std::string& name = "busy",
+                        bool inMemory = false)
+        : Market(backend, name, inMemory) {
+        OpenKiosksWithOneOnSale();
+        mng = game->CHeroMng;
+        dungeon = game->CDungeonMng;
+    }
+    /// Tops the dungeon up to `cards` full cards and the street to `street` heroes outside it.
+    void Fill(std::size_t cards, std::size_t street) {
+        if (!mng || !dungeon) return;
+        while (dungeon->aListItemDungeons.size() < cards || !dungeon->listItemDungeon->CheckFullMember()) {
+            qv::Hero* h = mng->SpawnHero();
+            if (!h) break;
+            h->nLv = qv::Random::Range(1, 60);
+            h->DungeonAdmission();
+        }
+        FillStreet(street);
+    }
+    qv::HeroMng* mng = nullptr;
+    qv::DungeonMng* dungeon = nullptr;
 };
 
 }  // namespace qvbench

@@ -3,29 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMarket.h"
-#include "heroes/DungeonMng.h"
-#include "heroes/ListItemDungeon.h"
 
 namespace {
-struct BusyDungeon : qvbench::Market {
-    BusyDungeon() : Market(qv::RenderBackend::None, "dungeon") {
-        OpenKiosksWithOneOnSale();
-        mng = game->CHeroMng;
-        dungeon = game->CDungeonMng;
-    }
-    /// Tops the dungeon up to `cards` full cards and the street to `street` heroes outside it.
-    void Fill(std::size_t cards, std::size_t street) {
-        if (!mng || !dungeon) return;
-        while (dungeon->aListItemDungeons.size() < cards || !dungeon->listItemDungeon->CheckFullMember()) {
-            qv::Hero* h = mng->SpawnHero();
-            if (!h) break;
-            h->nLv = qv::Random::Range(1, 60);
-            h->DungeonAdmission();
-        }
-        FillStreet(street);
-    }
-    qv::HeroMng* mng = nullptr;
-    qv::DungeonMng* dungeon = nullptr;
+struct BusyDungeon : qvbench::BusyMarket {
+    BusyDungeon() : BusyMarket(qv::RenderBackend::None, "dungeon") {}
 };
 }  // namespace
 

@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool sqlite3
   libcpp-httplib-dev libpqxx-dev libsimdjson-dev postgresql-15 openssl
   libcurl4-openssl-dev ca-certificates
+  redis-server libhiredis-dev
 )
 
 missing=()

@@ -4,10 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <type_traits>
 #include <chrono>
 
+#include "AchievementStore.h"
 #include "CloudBundle.h"
+#include "LeaderboardStore.h"
 #include "Migrations.h"
 #include "SaveStore.h"
 #include "ServiceLog.h"
@@ -26,6 +30,11 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 
 // A node is named by the provider's user id.
 constexpr const char* kNode = R"(/users/([A-Za-z0-9_-]{1,128}))";
+// Achievement and leaderboard identifiers as this service issues them.
+constexpr const char* kGameId = R"(([A-Za-z0-9_.-]{1,64}))";
+/// A board's answer holds at most this many places from the top, and this many on each side of the player.
+constexpr int kMaxTop = 100;
+constexpr int kMaxAround = 25;
 
 void Answer(Response& res, int status, const Json& body) {
     res.status = status;
@@ -88,6 +97,8 @@ std::string LibraryRefusal(int status) {
 void PrepareAll(pqxx::connection& conn) {
     AccountStore::Prepare(conn);
     SaveStore::Prepare(conn);
+    AchievementStore::Prepare(conn);
+    LeaderboardStore::Prepare(conn);
     conn.prepare("health", "SELECT 1");
 }
 
@@ -149,6 +160,13 @@ void CloudService::Route() {
     server_.Get(std::string(kNode) + R"(/history/([0-9]{1,18})\.json)",
                 [this](const Request& req, Response& res) { ReadCopy(req, res); });
     server_.Get("/health", [this](const Request& req, Response& res) { Health(req, res); });
+    server_.Get("/v1/games/achievements", [this](const Request& req, Response& res) { ListAchievements(req, res); });
+    server_.Put(std::string("/v1/games/achievements/") + kGameId,
+                [this](const Request& req, Response& res) { UnlockAchievement(req, res); });
+    server_.Post(std::string("/v1/games/leaderboards/") + kGameId + "/scores",
+                 [this](const Request& req, Response& res) { SubmitScore(req, res); });
+    server_.Get(std::string("/v1/games/leaderboards/") + kGameId,
+                [this](const Request& req, Response& res) { ReadBoard(req, res); });
     server_.Options(".*", [](const Request&, Response& res) {
         if (res.status == -1 || res.status == 200) res.status = 204;
     });
@@ -188,7 +206,7 @@ httplib::Server::HandlerResponse CloudService::BeforeRouting(const Request& req,
     return httplib::Server::HandlerResponse::Unhandled;
 }
 
-template <class Transaction, class Work>
+template <class Transaction, bool kOwnNode, class Work>
 void CloudService::AsOwner(const Request& req, Response& res, Work work) {
     const std::string token = BearerToken(req);
     if (token.empty()) {
@@ -214,7 +232,7 @@ void CloudService::AsOwner(const Request& req, Response& res, Work work) {
                 Refuse(res, 429, "too many requests for this account; try again in a minute");
                 return;
             }
-            if (caller->subject != req.matches[1].str()) {
+            if (kOwnNode && caller->subject != req.matches[1].str()) {
                 tx.commit();
                 Refuse(res, 403, "this token reads and writes only its own account's node");
                 return;
@@ -375,6 +393,106 @@ void CloudService::Health(const Request&, Response& res) {
     } catch (const DatabaseUnavailable&) {
         Refuse(res, 503, "the database is unavailable");
     }
+}
+
+namespace {
+
+Json EntryJson(const LeaderboardStore::Entry& e, long long me) {
+    return Json{{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"me", e.accountId == me}};
+}
+
+/// A whole number from the query within [lowest, highest], `fallback` when absent; none when it is not one.
+std::optional<int> QueryNumber(const Request& req, const char* name, int fallback, int lowest, int highest) {
+    if (!req.has_param(name)) return fallback;
+    const std::string text = req.get_param_value(name);
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    int value = std::stoi(text);
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void CloudService::UnlockAchievement(const Request& req, Response& res) {
+    const std::string id = req.matches[1].str();
+    AsCaller<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+        auto unlock = AchievementStore::UnlockStep(tx, caller.accountId, id);
+        tx.commit();
+        if (!unlock) {
+            Refuse(res, 404, "no achievement has the identifier " + id);
+            return;
+        }
+        Answer(res, 200, Json{{"id", id}, {"unlockedAt", unlock->unlockedAt}, {"newlyUnlocked", unlock->newly}});
+    });
+}
+
+void CloudService::ListAchievements(const Request& req, Response& res) {
+    AsCaller<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
+        auto unlocked = ReadFor(tx, [&](pqxx::transaction_base& t) { return AchievementStore::List(t, caller.accountId); });
+        Json list = Json::array();
+        for (const auto& u : unlocked)
+            list.push_back(Json{{"id", u.id}, {"trophy", u.trophy}, {"step", u.step}, {"unlockedAt", u.unlockedAt}});
+        Answer(res, 200, Json{{"achievements", std::move(list)}});
+    });
+}
+
+void CloudService::SubmitScore(const Request& req, Response& res) {
+    const std::string name = req.matches[1].str();
+    Json body = Json::parse(req.body, nullptr, false);
+    auto score = body.is_object() ? body.find("score") : body.end();
+    bool whole = body.is_object() && score != body.end() && score->is_number_integer() &&
+                 !(score->is_number_unsigned() && score->get<unsigned long long>() > 9223372036854775807ULL);
+    if (!whole || score->get<long long>() == std::numeric_limits<long long>::min()) {
+        Refuse(res, 400, "the body must be {\"score\": <a whole number that fits in 64 bits>}");
+        return;
+    }
+    const long long value = score->get<long long>();
+    AsCaller<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+        auto board = LeaderboardStore::Board(tx, name);
+        if (!board) {
+            tx.commit();
+            Refuse(res, 404, "no leaderboard has the identifier " + name);
+            return;
+        }
+        auto kept = LeaderboardStore::Submit(tx, *board, caller.accountId, value);
+        tx.commit();
+        Answer(res, 200, Json{{"board", name}, {"best", kept.best}, {"improved", kept.improved}});
+    });
+}
+
+void CloudService::ReadBoard(const Request& req, Response& res) {
+    const std::string name = req.matches[1].str();
+    auto top = QueryNumber(req, "top", kMaxTop, 0, kMaxTop);
+    auto around = QueryNumber(req, "around", 5, 0, kMaxAround);
+    if (!top || !around) {
+        Refuse(res, 400, "top is 0 to " + std::to_string(kMaxTop) + " places and around 0 to " +
+                             std::to_string(kMaxAround) + " on each side");
+        return;
+    }
+    AsCaller<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
+        Json answer;
+        bool known = ReadFor(tx, [&](pqxx::transaction_base& t) {
+            auto board = LeaderboardStore::Board(t, name);
+            if (!board) return false;
+            Json first = Json::array();
+            for (const auto& e : LeaderboardStore::Top(t, *board, *top)) first.push_back(EntryJson(e, caller.accountId));
+            Json near = Json::array();
+            Json me = nullptr;
+            if (auto mine = LeaderboardStore::Standing(t, *board, caller.accountId)) {
+                me = Json{{"rank", mine->rank}, {"score", mine->score}};
+                if (*around > 0)
+                    for (const auto& e : LeaderboardStore::Around(t, *board, *mine, *around))
+                        near.push_back(EntryJson(e, caller.accountId));
+            }
+            answer = Json{{"board", name}, {"top", std::move(first)}, {"me", std::move(me)}, {"around", std::move(near)}};
+            return true;
+        });
+        if (!known) {
+            Refuse(res, 404, "no leaderboard has the identifier " + name);
+            return;
+        }
+        Answer(res, 200, answer);
+    });
 }
 
 }  // namespace qv::cloud

@@ -45,11 +45,22 @@ private:
     void ReadCopy(const httplib::Request& req, httplib::Response& res);
     void Health(const httplib::Request& req, httplib::Response& res);
 
+    // The games service: achievements and leaderboards of the signed-in account.
+    void UnlockAchievement(const httplib::Request& req, httplib::Response& res);
+    void ListAchievements(const httplib::Request& req, httplib::Response& res);
+    void SubmitScore(const httplib::Request& req, httplib::Response& res);
+    void ReadBoard(const httplib::Request& req, httplib::Response& res);
+
     /// Checks the bearer token, the account's rate and that the node is the caller's own, then runs `work` with
     /// the open transaction (which it commits): a locking transaction for a write, statements committed one by one
-    /// for a read. Any refusal or database fault is answered here.
-    template <class Transaction, class Work>
+    /// for a read. Any refusal or database fault is answered here. `kOwnNode` false: the request names no node and
+    /// acts for whoever the token signs in.
+    template <class Transaction, bool kOwnNode = true, class Work>
     void AsOwner(const httplib::Request& req, httplib::Response& res, Work work);
+    template <class Transaction, class Work>
+    void AsCaller(const httplib::Request& req, httplib::Response& res, Work work) {
+        AsOwner<Transaction, false>(req, res, std::move(work));
+    }
     /// Runs a read on the replica when there is one (after `tx` committed), else in `tx` on the primary.
     template <class Read>
     auto ReadFor(pqxx::transaction_base& tx, Read read);

@@ -52,6 +52,44 @@ CREATE UNLOGGED TABLE request_windows (
     hits         integer NOT NULL
 );
 )SQL"},
+        {2, R"SQL(
+-- The games service: the achievements and leaderboards this service issues to the game (the game's build lists
+-- the same identifiers), the steps each account unlocked, and each account's best score on each board.
+CREATE TABLE achievements (
+    id     text PRIMARY KEY,
+    trophy integer NOT NULL,
+    step   integer NOT NULL CHECK (step BETWEEN 1 AND 5),
+    UNIQUE (trophy, step)
+);
+INSERT INTO achievements (id, trophy, step)
+SELECT format('ach_%s_%s', t.name, s.step), t.trophy, s.step
+FROM (VALUES (1, 'dungeon'), (2, 'fall_down'), (3, 'rob'), (4, 'potion'), (5, 'sword'), (6, 'arrow'), (7, 'armor'),
+             (8, 'food'), (9, 'promotion'), (10, 'gold'), (11, 'monster'), (12, 'market'), (13, 'work'), (14, 'merge'))
+     AS t (trophy, name),
+     generate_series(1, 5) AS s (step);
+CREATE TABLE achievement_unlocks (
+    account_id  bigint NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
+    achievement text NOT NULL REFERENCES achievements (id),
+    unlocked_at timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY (account_id, achievement)
+);
+CREATE TABLE leaderboards (
+    id   smallint PRIMARY KEY,
+    name text NOT NULL UNIQUE
+);
+INSERT INTO leaderboards (id, name) VALUES (1, 'board_visitors'), (2, 'board_merges');
+-- Each account's best score. The order of a board is the score from the highest, then who reached it first:
+-- neg_score lets one ascending index and one row comparison answer "who is ahead of me".
+CREATE TABLE leaderboard_scores (
+    board_id   smallint NOT NULL REFERENCES leaderboards (id),
+    account_id bigint NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,
+    score      bigint NOT NULL CHECK (score > -9223372036854775808),
+    neg_score  bigint GENERATED ALWAYS AS (-score) STORED,
+    reached_at timestamptz NOT NULL DEFAULT clock_timestamp(),
+    PRIMARY KEY (board_id, account_id)
+);
+CREATE INDEX leaderboard_order ON leaderboard_scores (board_id, neg_score, reached_at, account_id);
+)SQL"},
     };
     return steps;
 }

@@ -4,6 +4,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/resources/Resources.h"
+#include "services/GameService.h"
 
 namespace qv {
 
@@ -54,6 +55,7 @@ void GVar::LoadAchieveData() {
         for (std::uint64_t* goal : {&row.GOAL_1, &row.GOAL_2, &row.GOAL_3, &row.GOAL_4, &row.GOAL_5})
             *goal *= TrophyData::kSecondsPerHour;
     }
+    GameService::Instance()->LoadAchievementData(trophyDatas);
 }
 
 void GVar::LoadDailyRewardData() { LoadTable("Data/daily_reward", dailyRewardDatas); }

@@ -41,6 +41,7 @@
 #include "presentation/TextLocalization.h"
 #include "services/CloudSaveData.h"
 #include "services/FacebookManager.h"
+#include "services/GameService.h"
 
 namespace qv {
 
@@ -89,6 +90,10 @@ void GameMain::BindScene() {
     tfFreeGift[1] = scene.Find("UI/Canvas/FreeGift/Normal");
     // The gap after the last building is a layout value of the scene: the width of its marker node.
     if (Node* gap = scene.Find("Main/Canvas/Map/Content/EmptyLotGap")) fEmptyLotGap = gap->width();
+    btnAchievement = scene.Find("UI/Canvas/Panel/TopUI/Achievements");
+    btnLeaderboard = scene.Find("UI/Canvas/Panel/TopUI/Leaderboards");
+    if (Button* b = btnAchievement ? btnAchievement->button() : nullptr) b->onClick = [this] { ShowAchievement(); };
+    if (Button* b = btnLeaderboard ? btnLeaderboard->button() : nullptr) b->onClick = [this] { ShowLeaderboard(); };
 }
 
 void GameMain::Start() {
@@ -176,6 +181,18 @@ void GameMain::Start() {
         // The first start of a market welcomes its owner: there is nobody yet to welcome back.
         ShowAlarm(alarmMessage, AlarmMessage::IconType::Heart, skippedTutorial ? "Alarm_Welcome_First" : "Alarm_Welcome");
     }
+    GameService::Instance()->UpdateLeader(CUserInfo->GetStatistics(Statistics::Visitor),
+                                          CUserInfo->GetStatistics(Statistics::Merge));
+}
+
+void GameMain::ShowAchievement() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFXState::Button);
+    GameService::Instance()->ShowAchievement();
+}
+
+void GameMain::ShowLeaderboard() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFXState::Button);
+    GameService::Instance()->ShowLeaderBoard();
 }
 
 BigInt GameMain::OfflinePayment(const UserInfo& user, const BigInt& total) {
@@ -455,7 +472,10 @@ void GameMain::Describe(Json& out) const {
     FlyBox::DescribeAll(controls, tfFreeGift);
     if (CStorageYardMng) CStorageYardMng->Describe(out, controls);
     if (CDungeonMng) CDungeonMng->Describe(out, controls);
+    AddControl(controls, "achievements", btnAchievement);
+    AddControl(controls, "leaderboards", btnLeaderboard);
     out["controls"] = std::move(controls);
+    GameService::Instance()->Describe(out);
     DescribeKiosks(out);
     // A restart in progress: the loading screen over the market.
     if (const Title* title = Title::Current()) title->Describe(out);

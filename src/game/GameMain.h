@@ -63,6 +63,8 @@ public:
     StorageYardMng* CStorageYardMng = nullptr;
     CloudMng* cloudMng = nullptr;
     Node* objEmptyLot = nullptr;
+    Node* btnAchievement = nullptr;   ///< "UI/Canvas/Panel/TopUI/Achievements"
+    Node* btnLeaderboard = nullptr;   ///< "UI/Canvas/Panel/TopUI/Leaderboards"
     std::array<Node*, 2> tfFreeGift{};
     AlarmMessage* alarmMessage = nullptr;
     std::int32_t nKioskCnt = 0;
@@ -106,6 +108,9 @@ public:
 
     /// Shows the next building with a bounce and re-lays the street.
     void OpenKiosk();
+    /// The games service's screens, from the two buttons under the top bar.
+    void ShowAchievement();
+    void ShowLeaderboard();
     /// Shows the menu of map page `nCurrIdx` and hides every other.
     void ChangeKiosksMenu(std::int32_t nCurrIdx);
     /// A bargain sale started or ended: every kiosk shows its prices again.

@@ -8,6 +8,7 @@
 #include "services/AdsManager.h"
 #include "services/FacebookManager.h"
 #include "services/FirebaseManager.h"
+#include "services/GameService.h"
 
 namespace qv {
 
@@ -17,6 +18,7 @@ void RunStartUpStep(int step) {
             FacebookManager::Instance()->Init();
             FirebaseManager::Instance()->Init();
             break;
+        case 1: GameService::Instance()->Connect(); break;
         case 3: AudioManager::Instance()->Init(); break;
         case 4: AdsManager::Instance()->Init(); break;
         case 6: {

@@ -21,6 +21,7 @@
 #include "presentation/TextLocalization.h"
 #include "services/AdsManager.h"
 #include "services/FacebookManager.h"
+#include "services/GameService.h"
 
 namespace qv {
 
@@ -412,7 +413,10 @@ void UserInfo::UpdateTrophy(TrophyType trophyType, const BigInt& ulValue) {
     if (isLoading) return;
     auto idx = static_cast<std::size_t>(trophyType);
     auto& trophies = CTrophySaveData.CMyTrophy;
-    if (idx < trophies.size()) trophies[idx].ulValue += ulValue;
+    if (idx < trophies.size()) {
+        trophies[idx].ulValue += ulValue;
+        GameService::Instance()->UnlockAchievement(trophies[idx]);
+    }
     switch (trophyType) {
         case TrophyType::Dungeon: SetStatistics(Statistics::Visitor, ulValue); break;
         case TrophyType::FallDown: SetStatistics(Statistics::FlyHigh, ulValue); break;

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "game/GVar.h"
 #include "game/GameMain.h"
@@ -20,8 +19,10 @@
 #include "popups/intro/IntroMain.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/FrameLoop.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/PageBridge.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
 #include "platform/Singleton.h"
@@ -87,7 +88,7 @@ bool Host::Shot(const std::string& path) {
     return engine.SaveScreenshot(path);
 }
 
-bool Host::Dump(const std::string& path) {
+Json Host::Describe() const {
     // Each subsystem describes itself; the host only gathers through the scene's controller.
     Json out = Json::object();
     if (GameMain* game = GameMain::Current()) {
@@ -98,9 +99,13 @@ bool Host::Dump(const std::string& path) {
         out["scene"] = SceneLoader::ActiveScene();
         if (const Title* title = Title::Current()) title->Describe(out);
     }
+    return out;
+}
+
+bool Host::Dump(const std::string& path) {
     std::ofstream f(path);
     if (!f) return false;
-    f << out.dump(2) << "\n";
+    f << Describe().dump(2) << "\n";
     // The last buffered bytes reach the disk only on close: a full disk shows there.
     f.close();
     return !f.fail();
@@ -152,6 +157,15 @@ bool Host::StartUp() {
         return false;
     }
     engine.onFocusChanged = [this](bool focused) { SetFocus(focused); };
+    // A page around the game reads the same dump a script writes, and finds nodes to touch by path.
+    PageBridge::dump = [this] { return Describe().dump(2); };
+    PageBridge::locate = [this](const std::string& path) -> std::optional<Vec2> {
+        Node* node = FindNode(path);
+        Vec2 at;
+        // Where a finger would touch it: the part of it in sight, as a script's tap aims.
+        if (!node || !node->activeInHierarchy() || !TouchPoint(node, at)) return std::nullopt;
+        return at;
+    };
     AudioDevice::Instance().Open(options_.headless);
 
     GVar::Instance()->isTablet = static_cast<float>(config.height) / static_cast<float>(config.width) < 1.7f;
@@ -238,69 +252,78 @@ int Host::TransferSave() {
 int Host::Run() {
     if (!options_.exportFile.empty() || !options_.importFile.empty()) return TransferSave();
     // A broken script fails before anything starts.
-    ScriptRunner script;
-    std::unique_ptr<CommandPipe> pipe;
-    bool scripted = !options_.script.empty();
-    if (scripted) {
+    if (!options_.script.empty()) {
         std::string error;
         // "-": commands come one at a time from standard input, and standard output carries only the answers.
-        if (options_.script == "-" ? !(pipe = CommandPipe::OpenStdio(error)) : !script.Load(options_.script, error)) {
+        if (options_.script == "-" ? !(pipe_ = CommandPipe::OpenStdio(error)) : !script_.Load(options_.script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        if (pipe) script.Attach(*pipe);
+        if (pipe_) script_.Attach(*pipe_);
     }
     if (!StartUp()) return 1;
-    Engine& engine = Engine::Get();
-    engine.onNodeFreed = [&script](Node* freed) { script.ForgetNode(freed); };
-    const float step = options_.step;
-    long frameLimit = options_.frames ? *options_.frames : -1;
-    if (options_.seconds) frameLimit = static_cast<long>(std::llround(*options_.seconds * framesPerSecond()));
-    int exitCode = 0;
-    auto last = std::chrono::steady_clock::now();
-    while (!g_stop) {
-        if (frameLimit >= 0 && frame_ >= frameLimit) break;
-        if (!options_.headless && !engine.PollEvents()) break;
-        if (scripted) {
-            auto result = script.BeforeFrame(*this);
-            if (result == ScriptRunner::Result::Failed) {
-                std::fprintf(stderr, "%s\n", script.error().c_str());
-                exitCode = 2;
-                break;
-            }
-            if (result == ScriptRunner::Result::Quit) break;
-            if (result == ScriptRunner::Result::Done && frameLimit < 0) break;
-            if (result == ScriptRunner::Result::Waiting) {
-                // No frame runs until the next command arrives: the game stands still for its driver.
-                last = std::chrono::steady_clock::now();
-                continue;
-            }
+    Engine::Get().onNodeFreed = [this](Node* freed) { script_.ForgetNode(freed); };
+    frameLimit_ = options_.frames ? *options_.frames : -1;
+    if (options_.seconds) frameLimit_ = static_cast<long>(std::llround(*options_.seconds * framesPerSecond()));
+    last_ = std::chrono::steady_clock::now();
+    if (options_.headless) {
+        while (Step()) {
         }
-        if (options_.headless) {
-            Frame(step);
-            continue;
-        }
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        Frame(dt > kMaxFrameStep ? kMaxFrameStep : dt);
-        engine.Render();
-        // Pace to 60 frames per second without spinning.
-        auto next = now + std::chrono::microseconds(1'000'000 / kFramesPerSecond);
-        std::this_thread::sleep_until(next);
+        return Finish();
     }
+    // Paced to the display; in a browser the page's animation frames drive it and this call does not return.
+    int exitCode = 0;
+    RunFrameLoop([this] { return Step(); }, kFramesPerSecond, [this, &exitCode] { exitCode = Finish(); });
+    return exitCode;
+}
+
+bool Host::Step() {
+    if (g_stop) return false;
+    Engine& engine = Engine::Get();
+    if (frameLimit_ >= 0 && frame_ >= frameLimit_) return false;
+    if (!options_.headless && !engine.PollEvents()) return false;
+    if (!options_.script.empty()) {
+        auto result = script_.BeforeFrame(*this);
+        if (result == ScriptRunner::Result::Failed) {
+            std::fprintf(stderr, "%s\n", script_.error().c_str());
+            exitCode_ = 2;
+            return false;
+        }
+        if (result == ScriptRunner::Result::Quit) return false;
+        if (result == ScriptRunner::Result::Done && frameLimit_ < 0) return false;
+        if (result == ScriptRunner::Result::Waiting) {
+            // No frame runs until the next command arrives: the game stands still for its driver.
+            last_ = std::chrono::steady_clock::now();
+            return true;
+        }
+    }
+    if (options_.headless) {
+        Frame(options_.step);
+        return true;
+    }
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    Frame(dt > kMaxFrameStep ? kMaxFrameStep : dt);
+    engine.Render();
+    return true;
+}
+
+int Host::Finish() {
     if (!options_.screenshot.empty() && !Shot(options_.screenshot)) {
         std::fprintf(stderr, "could not write %s\n", ScriptRunner::Printable(options_.screenshot).c_str());
-        exitCode = 2;
+        exitCode_ = 2;
     }
     Shutdown();
-    engine.onNodeFreed = nullptr;
-    return exitCode;
+    Engine::Get().onNodeFreed = nullptr;
+    return exitCode_;
 }
 
 void Host::Shutdown() {
     if (!started_) return;
     started_ = false;
+    PageBridge::dump = nullptr;
+    PageBridge::locate = nullptr;
     if (GameMain* game = GameMain::Current()) game->OnFocus(false);
     // No answer of the network may arrive into a game that is closing.
     HttpClient::Shutdown();

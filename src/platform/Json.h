@@ -25,6 +25,9 @@ struct Range {
     T min;
     T max;
 };
+// Spelled out for compilers that do not yet deduce an aggregate's arguments (the browser build's clang 14).
+template <class T>
+Range(T, T) -> Range<T>;
 
 /// The decimal-text twin of a big integer that is not persisted itself:
 /// `v("saveGold", saveGold, DecimalTwin{&ulGold})`. Reading parses the text into `*value`; a text that is

@@ -9,12 +9,14 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/ScrollView.h"
 #include "presentation/LocalizedTemplate.h"
+#include "popups/PopupAchievement.h"
 #include "popups/PopupCloudSave.h"
 #include "popups/PopupCostume.h"
 #include "popups/PopupDailyReward.h"
 #include "popups/PopupEmployee.h"
 #include "popups/PopupFreeGift.h"
 #include "popups/PopupLands.h"
+#include "popups/PopupLeaderboard.h"
 #include "popups/PopupNewProduct.h"
 #include "popups/PopupOfflineEarn.h"
 #include "popups/PopupOption.h"
@@ -44,6 +46,8 @@ std::string_view PopupTypeName(PopupType type) {
         case PopupType::PopupCostume: return "PopupCostume";
         case PopupType::PopupEmployee: return "PopupEmployee";
         case PopupType::PopupLands: return "PopupLands";
+        case PopupType::PopupAchievement: return "PopupAchievement";
+        case PopupType::PopupLeaderboard: return "PopupLeaderboard";
     }
     return "";
 }
@@ -65,6 +69,8 @@ PopupBase* AttachPopup(PopupType type, Node* root) {
         case PopupType::PopupCostume: return root->AddComponent<PopupCostume>();
         case PopupType::PopupEmployee: return root->AddComponent<PopupEmployee>();
         case PopupType::PopupLands: return root->AddComponent<PopupLands>();
+        case PopupType::PopupAchievement: return root->AddComponent<PopupAchievement>();
+        case PopupType::PopupLeaderboard: return root->AddComponent<PopupLeaderboard>();
     }
     return nullptr;
 }
@@ -149,6 +155,8 @@ void PopupManager::PopupDestroyed(PopupBase* popup) {
     clear(popupEmployee);
     clear(popupLands);
     clear(popupReview);
+    clear(popupAchievement);
+    clear(popupLeaderboard);
     clear(popupCloudSave);
 }
 
@@ -287,6 +295,18 @@ void PopupManager::OpenReview() {
 void PopupManager::OpenCloudSave() {
     if (popupCloudSave) return;
     popupCloudSave = static_cast<PopupCloudSave*>(OpenPopup(PopupType::PopupCloudSave));
+}
+
+bool PopupManager::OpenAchievement() {
+    if (popupAchievement) return false;
+    popupAchievement = static_cast<PopupAchievement*>(OpenPopup(PopupType::PopupAchievement));
+    return popupAchievement != nullptr;
+}
+
+bool PopupManager::OpenLeaderboard() {
+    if (popupLeaderboard) return false;
+    popupLeaderboard = static_cast<PopupLeaderboard*>(OpenPopup(PopupType::PopupLeaderboard));
+    return popupLeaderboard != nullptr;
 }
 
 PopupManager::~PopupManager() {

@@ -19,6 +19,7 @@ class GameMain;
 class KioskView;
 class NPC;
 class Node;
+class PopupAchievement;
 class PopupBase;
 class PopupCloudSave;
 class PopupCostume;
@@ -26,6 +27,7 @@ class PopupDailyReward;
 class PopupEmployee;
 class PopupFreeGift;
 class PopupLands;
+class PopupLeaderboard;
 class PopupOfflineEarn;
 class PopupOption;
 class PopupReview;
@@ -62,6 +64,8 @@ public:
     PopupLands* popupLands = nullptr;
     PopupReview* popupReview = nullptr;
     PopupCloudSave* popupCloudSave = nullptr;
+    PopupAchievement* popupAchievement = nullptr;
+    PopupLeaderboard* popupLeaderboard = nullptr;
     HandlerClose handlerClose;
 
     /// Puts the manager on the popup canvas of the scene (the parent of every popup); null if there is none.
@@ -102,6 +106,9 @@ public:
     void OpenFreeGift();
     void OpenReview();
     void OpenCloudSave();
+    /// The games service's two screens; false when one is already up (or its template is missing).
+    bool OpenAchievement();
+    bool OpenLeaderboard();
 
     bool isTutoProductLvUp() const { return isTutoProductLvUp_; }
     void isTutoProductLvUp(bool value) { isTutoProductLvUp_ = value; }

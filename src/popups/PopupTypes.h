@@ -21,6 +21,8 @@ enum class PopupType : std::int32_t {
     PopupCostume = 12,
     PopupEmployee = 13,
     PopupLands = 14,
+    PopupAchievement = 15,
+    PopupLeaderboard = 16,
 };
 
 /// Every kind, in value order.
@@ -28,7 +30,7 @@ inline constexpr PopupType kPopupTypes[] = {
     PopupType::PopupNewProduct, PopupType::PopupOfflineEarn, PopupType::PopupTrophy,  PopupType::PopupOption,
     PopupType::PopupDailyReward, PopupType::PopupMsgBox,     PopupType::PopupReview,  PopupType::PopupStore,
     PopupType::PopupFreeGift,   PopupType::PopupCloudSave,   PopupType::PopupCostume, PopupType::PopupEmployee,
-    PopupType::PopupLands,
+    PopupType::PopupLands,      PopupType::PopupAchievement, PopupType::PopupLeaderboard,
 };
 
 /// The kind's name, as in its template path; "" for a value that names no kind.

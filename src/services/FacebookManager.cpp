@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/net/HttpClient.h"
 #include "services/DeploymentSettings.h"
+#include "services/GameService.h"
 #include "services/OAuthLogin.h"
 
 namespace qv {
@@ -105,6 +106,9 @@ void FacebookManager::Deliver(bool result) {
     auto listener = std::move(ActionFacebookLogin);
     ActionFacebookLogin = {};
     if (listener) listener(result);
+    // The games service signs in on this login: a player who logs in during the run is signed in there too.
+    if (result && IsLoggedIn && !profileID.empty())
+        if (GameService* games = GameService::Instance()) games->AccountLoggedIn();
 }
 
 void FacebookManager::Describe(Json& account) const {

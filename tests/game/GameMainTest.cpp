@@ -35,7 +35,8 @@ TEST_F(GameMainTest, ALongFrameCountsOneSecondNowAndTheRestLater) {
 }
 
 TEST_F(GameMainTest, TrophyRecordIsSavedEveryThirtyMarketSeconds) {
-    UserInfo::Instance()->UpdateTrophy(TrophyType::Merge, 5);
+    // At its first goal, not past it: the games service reports no step, so only the timer saves the record.
+    UserInfo::Instance()->UpdateTrophy(TrophyType::Merge, 1);
     auto savedMerge = [&] {
         auto json = Json::parse(*store.GetString("Quorvandell_TrophyData"));
         return json["CMyTrophy"][13]["saveValue"].get<std::string>();
@@ -43,7 +44,7 @@ TEST_F(GameMainTest, TrophyRecordIsSavedEveryThirtyMarketSeconds) {
     for (int i = 0; i < 29; ++i) game->Update(1.01f);
     EXPECT_EQ(savedMerge(), "0");
     game->Update(1.01f);
-    EXPECT_EQ(savedMerge(), "5");
+    EXPECT_EQ(savedMerge(), "1");
     EXPECT_EQ(game->saveTime, 0);
 }
 

@@ -50,6 +50,8 @@ TEST(HostOptions, AnEmptyValueIsRefusedLikeAnyMalformedOne) {
         {{"--headless", "--login-as", "10 01"}, "--login-as: expected a test user's id"},
         // A window logs in in the browser: only a headless run plays the browser itself.
         {{"--login-as", "1001"}, "--login-as: expected --headless as well"},
+        {{"--export", ""}, "--export"},
+        {{"--import", ""}, "--import"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());

@@ -13,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextLocalization.h"
+#include "services/GameService.h"
 
 namespace qv::test {
 
@@ -40,6 +41,7 @@ protected:
         GVar::ResetInstance();
         UserInfo::ResetInstance();
         AudioManager::ResetInstance();
+        GameService::ResetInstance();
         UserInfo::Instance()->SetStore(&store);
         AudioManager::Instance()->SetStore(&store);
         TextLocalization::SetStore(&store);
@@ -57,6 +59,7 @@ protected:
         UserInfo::ResetInstance();
         AudioManager::ResetInstance();
         GVar::ResetInstance();
+        GameService::ResetInstance();
         TextLocalization::SetStore(nullptr);
         TextLocalization::SetDeviceLanguageOverride(-1);
         TextLocalization::isLoaded = false;

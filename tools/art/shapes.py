@@ -345,3 +345,25 @@ def trophy_cup(d, cx, cy, r, color=None, gems=0):
                           sh=r * 0.02, hl=0, ow=DETAIL * 0.8))
     out.append(sparkle(cx - r * 0.35, cy - r * 0.55, r * 0.2))
     return group(out)
+
+
+def medal(d, cx, cy, r, color=None):
+    """A medal on a ribbon: the achievements button."""
+    c = col(color or P["gold"])
+    out = [d.toon(poly([(cx - r * 0.62, cy - r * 0.95), (cx - r * 0.2, cy - r * 0.95), (cx + r * 0.12, cy - r * 0.1),
+                        (cx - r * 0.28, cy + r * 0.05)]), P["red"], sh=r * 0.05, hl=0),
+           d.toon(poly([(cx + r * 0.62, cy - r * 0.95), (cx + r * 0.2, cy - r * 0.95), (cx - r * 0.12, cy - r * 0.1),
+                        (cx + r * 0.28, cy + r * 0.05)]), P["blue"], sh=r * 0.05, hl=0),
+           d.toon(ellipse(cx, cy + r * 0.35, r * 0.58), c, sh=r * 0.1, hl=r * 0.05),
+           d.toon(star(cx, cy + r * 0.38, r * 0.34, r * 0.15, 5), P["cream"], sh=0, hl=0, ow=DETAIL)]
+    return group(out)
+
+
+def podium(d, cx, cy, r):
+    """Three steps of a podium with a star over the first: the leaderboards button."""
+    w = r * 0.62
+    out = [d.toon(rrect(cx - w * 1.5, cy + r * 0.05, w, r * 0.75, r * 0.06), P["blue"], sh=r * 0.05, hl=0),
+           d.toon(rrect(cx + w * 0.5, cy + r * 0.3, w, r * 0.5, r * 0.06), P["orange"], sh=r * 0.05, hl=0),
+           d.toon(rrect(cx - w * 0.5, cy - r * 0.3, w, r * 1.1, r * 0.06), P["red"], sh=r * 0.05, hl=0),
+           d.toon(star(cx, cy - r * 0.7, r * 0.32, r * 0.14, 5), P["yellow"], sh=0, hl=0, ow=DETAIL)]
+    return group(out)

@@ -83,4 +83,8 @@ httplib::Result CloudClient::Put(const std::string& path, const std::string& tok
     return client_->Put(path.c_str(), headers, body, "application/json");
 }
 
+httplib::Result CloudClient::Post(const std::string& path, const std::string& token, const std::string& body) {
+    return client_->Post(path.c_str(), httplib::Headers{{"Authorization", "Bearer " + token}}, body, "application/json");
+}
+
 }  // namespace qv::cloud::test

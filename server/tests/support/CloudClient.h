@@ -30,6 +30,7 @@ public:
     httplib::Result Get(const std::string& path, const std::string& token);
     httplib::Result Put(const std::string& path, const std::string& token, const std::string& body,
                         const std::string& ifMatch = "");
+    httplib::Result Post(const std::string& path, const std::string& token, const std::string& body);
 
 private:
     std::unique_ptr<httplib::Client> client_;

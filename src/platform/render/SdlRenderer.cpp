@@ -128,10 +128,19 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, SDL_Surface* s, bool linear) {
 
 // --- creation -----------------------------------------------------------------------------------------
 
+#ifdef __EMSCRIPTEN__
+extern "C" int qv_canvas_keep_picture();  // src/platform/web/quorvandell.js
+// A browser's canvas gets a pixel for every pixel of the screen (devicePixelRatio), not one per CSS pixel:
+// the window keeps CSS pixels (input, layout) and the renderer draws at the screen's resolution.
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE;
+#endif
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title, int width, int height,
                                                        bool vsync, WindowPainter painter) {
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, SDL_WINDOW_RESIZABLE);
+                                     height, kWindowFlags);
     if (!w) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -139,6 +148,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindow(const std::string& title,
     auto out = std::unique_ptr<SdlRenderer>(new SdlRenderer());
     out->window_ = w;
     if (painter == WindowPainter::Raster && out->UseWindowPixels()) return Register(std::move(out));
+#ifdef __EMSCRIPTEN__
+    // The page's WebGL canvas is made to keep its picture between frames, so a change repaints only its
+    // region there, with no copy of the whole screen from a texture on every changed frame.
+    out->windowKeepsPicture_ = qv_canvas_keep_picture() != 0;
+#endif
     out->renderer_ = NewRenderer(w, vsync, out->software_);
     if (!out->renderer_) return nullptr;  // the destructor closes the window
     // An OpenGL that rasterises on the CPU repaints through a kept texture, copies all of it to the
@@ -531,6 +545,8 @@ bool SdlRenderer::ChangedRegion(std::vector<PixelRect>& out) const {
 }
 
 bool SdlRenderer::BindCanvasTexture() {
+    // A page's canvas that keeps its drawing buffer between frames is itself the kept picture.
+    if (windowKeepsPicture_) return SDL_SetRenderTarget(renderer_, nullptr) == 0;
     if (canvasFailed_) return false;
     if (!canvasTex_ || canvasW_ != outW_ || canvasH_ != outH_) {
         if (canvasTex_) SDL_DestroyTexture(canvasTex_);
@@ -1101,7 +1117,7 @@ bool SdlRenderer::Draw(Scene& scene, bool force) {
         if (soft_) {
             SDL_UnlockSurface(surface_);
             stats_.pixels = raster_.pixelsDrawn;
-        } else if (kept) {
+        } else if (kept && !windowKeepsPicture_) {
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderSetClipRect(renderer_, nullptr);
             SDL_RenderCopy(renderer_, canvasTex_, nullptr, nullptr);

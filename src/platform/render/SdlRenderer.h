@@ -162,6 +162,7 @@ class SdlRenderer {
     Clip recordClip_;   ///< the clip of the draws being recorded
     std::vector<DrawCmd> draws_, lastDraws_;  ///< this frame's list and the last painted one
     SDL_Texture* canvasTex_ = nullptr;
+    bool windowKeepsPicture_ = false;  ///< the window's own pixels last between frames (a browser's canvas)
     int canvasW_ = 0, canvasH_ = 0;
     bool canvasFailed_ = false;
     int lastW_ = -1, lastH_ = -1;

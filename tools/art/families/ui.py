@@ -484,6 +484,8 @@ def build(reg):
     img("btn_store", round_button("btn_store", P["purple"], 80, lambda d, x, y, r: shapes.gem(d, x, y + 2, r)))
     img("btn_costume", round_button("btn_costume", P["pink"], 80, lambda d, x, y, r: shapes.ticket(d, x, y, r)))
     img("btn_trophy", round_button("btn_trophy", P["gold"], 80, lambda d, x, y, r: shapes.trophy_cup(d, x, y, r)))
+    img("btn_achievements", round_button("btn_achievements", P["green"], 80, lambda d, x, y, r: shapes.medal(d, x, y, r)))
+    img("btn_leaderboards", round_button("btn_leaderboards", P["purple"], 80, lambda d, x, y, r: shapes.podium(d, x, y, r)))
     img("btn_dungeon", round_button("btn_dungeon", "#6f5a8c", 80, lambda d, x, y, r: shapes.arrow(d, x, y, r, P["yellow"])))
     img("btn_skip", button("btn_skip", "#6f6a80", 140, 64, 20,
                            icon=lambda d, x, y, r: group([shapes.arrow(d, x - r * 0.5, y, r * 0.8, "#ffffff"),
