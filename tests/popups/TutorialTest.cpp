@@ -230,6 +230,19 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
         EXPECT_TRUE(start.Contains(a)) << "step " << step << ": the hand starts at " << a.x << "," << a.y;
         EXPECT_TRUE(ScreenRect(to).Contains(b)) << "step " << step << ": the hand ends at " << b.x << "," << b.y;
     };
+    // Over the street a hole is centred on what the step shows there, and the held hero of the
+    // steal-gold scene swings inside the hole of its steps.
+    auto checkCentred = [&](int step, const std::string& target) {
+        Rect hole = tuto()->goMask[static_cast<std::size_t>(step)]->Find("Hole")->WorldRect(), r = ScreenRect(target);
+        EXPECT_NEAR(hole.x + hole.w / 2, r.x + r.w / 2, 2) << "step " << step << ": the hole over " << target;
+    };
+    auto checkStreetPoints = [&](int step) {
+        Rect hole = tuto()->goMask[static_cast<std::size_t>(step)]->Find("Hole")->WorldRect();
+        for (const char* point : {"Street/Hold", "Street/Swing"}) {
+            const Vec2 p = game->CHeroMng->LayoutToScreen(tuto()->node()->Find(point)->anchoredPosition);
+            EXPECT_TRUE(hole.Contains(p)) << "step " << step << ": " << point << " at " << p.x << "," << p.y;
+        }
+    };
     GoTo(30, [&](int step) {
         // Let the message come up and the hand start.
         for (int i = 0; i < 40 && tuto()->step == step && !tuto()->MsgOpen(); ++i) Step(0.25f);
@@ -239,6 +252,9 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
         Json d = Dump();
         SCOPED_TRACE("step " + std::to_string(step));
         switch (step) {
+            case 0: checkCentred(step, "Main/Canvas/Map/Content/Entrance/InfoCenter"); break;
+            case 16: checkCentred(step, "Main/Canvas/Map/Content/Kiosks/Kiosk1"); break;
+            case 27: case 28: checkStreetPoints(step); break;
             case 1: {
                 const std::string open = Path(d["kiosks"][0]["controls"]["open"]);
                 checkHole(step, {open});
@@ -297,9 +313,9 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
     });
 }
 
-// A phone, a tall phone, and a tablet (its canvas matched to the height, wider than the layout).
+// A phone, a tall phone, and tablets (their canvas matched to the height, wider than the layout).
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialScreenTest,
-                         ::testing::Values(Vec2{720, 1280}, Vec2{720, 1560}, Vec2{960, 1280}));
+                         ::testing::Values(Vec2{720, 1280}, Vec2{720, 1560}, Vec2{960, 1280}, Vec2{768, 1024}));
 
 TEST_F(TutorialTest, TheHandOfTheFeedStepStartsAtTheRequestedFeed) {
     GoTo(21);
