@@ -21,6 +21,7 @@
 #include "platform/Json.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Node.h"
+#include "popups/PopupManager.h"
 #include "popups/PopupTestSupport.h"
 #include "popups/Tutorial.h"
 
@@ -350,6 +351,39 @@ TEST_F(TutorialTest, ThePressAndTheReleaseMustBothBeOnTheSkipButton) {
     EXPECT_EQ(tuto()->step, 0);
     PressRelease(skip, skip);
     ExpectHandedBack("skipped while step 0 was presented");
+}
+
+TEST_F(TutorialTest, TheBackKeyOpensNoOptionsOverTheTutorialButClosesItsPopup) {
+    PopupManager* popups = game->CPopupMng;
+    Step(0.6f);
+    ASSERT_TRUE(tuto()->WaitsForTap());
+    Back();
+    Step(0.5f);
+    EXPECT_FALSE(popups->ActiveSelf()) << "no options over the tutorial";
+    EXPECT_EQ(tuto()->step, 0);
+    EXPECT_TRUE(tuto()->WaitsForTap()) << "the message still takes its tap";
+    // The new product's window is a popup like any other: the back key closes it, and the step
+    // that waits for it to go moves on.
+    GoTo(14);
+    for (int i = 0; i < 20 && !popups->ActiveSelf(); ++i) Step(0.1f);
+    ASSERT_TRUE(popups->ActiveSelf());
+    Back();
+    Step(0.6f);
+    EXPECT_FALSE(popups->ActiveSelf());
+    EXPECT_EQ(tuto()->step, 15);
+    Back();
+    Step(0.5f);
+    EXPECT_FALSE(popups->ActiveSelf()) << "nor between two steps";
+    // Once the tutorial is over the back key opens the options again, when nothing else is open.
+    Skip();
+    for (int i = 0; i < 4 && popups->ActiveSelf(); ++i) {
+        Back();
+        Step(0.6f);
+    }
+    ASSERT_FALSE(popups->ActiveSelf());
+    Back();
+    Step(0.5f);
+    EXPECT_NE(popups->popupOption, nullptr);
 }
 
 class TutorialSkipTest : public TutorialTest, public ::testing::WithParamInterface<int> {};
