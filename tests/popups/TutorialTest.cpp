@@ -287,8 +287,9 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
                 break;
             case 15: checkHole(step, {kiosk("inven", 1)}); break;
             case 17:
-                // The first customer may still be on the way: the hole waits on the party's slot.
-                if (!d["cards"].empty()) checkHole(step, {card()});
+                // However quick the player, the party the first customer starts is in the hole.
+                ASSERT_EQ(d["cards"].size(), 1u);
+                checkHole(step, {card()});
                 break;
             case 19: case 20: case 23: case 24: checkHole(step, {card()}); break;
             case 21: {
