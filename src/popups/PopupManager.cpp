@@ -153,6 +153,13 @@ void PopupManager::PopupDestroyed(PopupBase* popup) {
     clear(popupCloudSave);
 }
 
+void PopupManager::HideAll() {
+    ClearStack();
+    if (!tfCanvas) return;
+    for (const auto& child : tfCanvas->children())
+        if (child->GetComponent<PopupBase>()) child->SetActive(false);
+}
+
 void PopupManager::RunHandlerClose() {
     HandlerClose fn = std::move(handlerClose);
     handlerClose = {};
