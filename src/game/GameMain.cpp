@@ -136,7 +136,11 @@ void GameMain::Start() {
     if ((CStorageYardMng = StorageYardMng::AttachTo(menuArea))) CStorageYardMng->Create(this);
     if ((CDungeonMng = DungeonMng::AttachTo(menuArea))) CDungeonMng->Create(this);
     alarmMessage = AlarmMessage::AttachTo(scene.Find("UI/Canvas"));
-    if (alarmMessage) alarmMessage->Create();
+    if (alarmMessage) {
+        // Drawn under the panel: the notices belong to the market, which the tutorial's masks dim.
+        if (Node* panel = scene.Find("UI/Canvas/Panel")) alarmMessage->node()->SetSiblingIndex(panel->siblingIndex());
+        alarmMessage->Create();
+    }
     SetEtcPosition();
     if (CInfoCenter) CInfoCenter->SetActive(true);
     if ((CMapScroll = MapScroll::AttachTo(scene.Find("Main/Canvas/Map")))) {

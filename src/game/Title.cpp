@@ -16,6 +16,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/Text.h"
+#include "popups/PopupManager.h"
 #include "presentation/LocalizedTemplate.h"
 #include "presentation/TextLocalization.h"
 
@@ -121,6 +122,10 @@ Routine Title::LoadingRoutine() {
     co_await NextFrame();
     maskTime_ = kMaskTime;
     co_await FadeOut();
+    // A restart clears the market's popups while the screen is black: the loading panel comes up
+    // over the bare market, not over the lands popup that asked for it.
+    if (GameMain* game = GameMain::Current())
+        if (game->CPopupMng) game->CPopupMng->HideAll();
     if (objContent) objContent->SetActive(true);
     // The mask clears from half opacity: its alpha is the time left itself.
     while (loadingTime_ > 0) {

@@ -593,7 +593,7 @@ void Hero::WalkHome(float spd) {
         if (CMain && CMain->CStorageYardMng && CMain->CStorageYardMng->CPageReview)
             CMain->CStorageYardMng->CPageReview->AddReview(this);
     }
-    if (p.x < kStreetEnd) {
+    if (p.x < kStreetEnd + (CHeroMng ? CHeroMng->fStreetStart : 0.0f)) {
         if (CHeroMng) CHeroMng->Forget(this);
         node()->Destroy();
     }

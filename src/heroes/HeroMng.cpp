@@ -126,6 +126,8 @@ void HeroMng::Create(GameMain* main, Vec2 dungeonPos, std::vector<Vec2> kioskPos
     rtfEntrance = main ? main->rtfEntrance : nullptr;
     SetKioskPos(dungeonPos, std::move(kioskPos));
     fSpwanH = tfLayer_->height() / 2;
+    // The map stands on its first page: whatever of the street the screen shows left of 0 is seen.
+    fStreetStart = std::min(0.0f, std::round(ScreenToLayout({0, 0}).x));
     fExitTime = Random::Range(0.5f, 1.5f);
     CExitHeros.clear();
     isImprecation = {false, false};
@@ -168,7 +170,7 @@ Hero* HeroMng::NewHero() {
 
 Hero* HeroMng::SpawnHero() {
     Hero* hero = NewHero();
-    if (hero) hero->Create(this, {0, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos);
+    if (hero) hero->Create(this, {fStreetStart, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos);
     UserInfo* user = UserInfo::Instance();
     float t = user ? user->GetHeroSpawnTime() : 4.0f;
     fSpawnTime = isPamphleture ? t / 2 : t;
@@ -177,19 +179,19 @@ Hero* HeroMng::SpawnHero() {
 
 void HeroMng::SpawnParty() {
     if (Party* p = Party::AttachTo(this))
-        p->Create(this, Hero::Type::Party, {kPartyStartX, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos, 4);
+        p->Create(this, Hero::Type::Party, {fStreetStart + kPartyStartX, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos, 4);
 }
 
 void HeroMng::SpawnRegular(std::int32_t nPartyCnt) {
     if (Party* p = Party::AttachTo(this))
-        p->Create(this, Hero::Type::Regular, {kPartyStartX, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos,
+        p->Create(this, Hero::Type::Regular, {fStreetStart + kPartyStartX, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos,
                   nPartyCnt);
 }
 
 Hero* HeroMng::SpawnShootingHero() {
     Hero* hero = NewHero();
     if (!hero) return nullptr;
-    hero->Create(this, {0, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos);
+    hero->Create(this, {fStreetStart, Random::Range(-fSpwanH, fSpwanH)}, v2DungeonPos, v2KioskPos);
     hero->SpawnShooting(tfSpwanPos[static_cast<std::size_t>(Random::Range(0, 3))]);
     return hero;
 }

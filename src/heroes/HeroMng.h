@@ -46,6 +46,9 @@ public:
     Vec2 v2DungeonPos;
     std::vector<Vec2> v2KioskPos;
     float fSpwanH = 0;
+    /// Layout x where heroes come onto the street and leave it: 0, or left of it on a screen wider
+    /// than a page, whose first page shows the street left of 0 too.
+    float fStreetStart = 0;
     // Appearance sets: sprite paths in sheet order, outfit sheets in index order.
     std::vector<std::string> sprHairFront, sprHairBack, sprHairTail, sprFaceShape;
     std::vector<std::string> sprCostume, sprNPCCostume;

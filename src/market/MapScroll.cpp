@@ -44,12 +44,30 @@ void MapScroll::Create(GameMain* main, std::int32_t areaIdx) {
     }
     nCurrPage = 0;
     UpdateArrows();
-    if (GVar::Instance()->isTablet) {
-        // Centres the 720-wide map on a wider screen.
-        Vec2 screen = Engine::Get().screenSize();
-        if (screen.y > 0) map->anchoredPosition.x += (fScreenW - 1280.0f * screen.x / screen.y) / 2;
-    }
+    if (GVar::Instance()->isTablet) CentrePages();
     SetArea(areaIdx);
+}
+
+void MapScroll::CentrePages() {
+    // A page is fScreenW wide; a tablet's screen is wider and shows the page in its middle. The
+    // map itself keeps the whole screen (swipes anywhere, arrows at the edges, the background
+    // layers), so the shift goes to what stands on a page: the content, and the scroll view's page
+    // window, which keeps page 0's left edge when a drag is clamped. It is measured from where the
+    // content lies now, so it centres whatever the template anchors the two to.
+    Node* map = node();
+    if (!rtfContent || rtfContent->parent() != map) return;
+    const Rect area = map->WorldRect();
+    const Rect screen = map->parent() ? map->parent()->WorldRect() : area;
+    if (area.w <= 0) return;
+    const float pageLeft = rtfContent->WorldRect().x - rtfContent->anchoredPosition.x;
+    const float shift = screen.x + (screen.w - fScreenW) / 2 - pageLeft;
+    const float anchorShift = shift / area.w;
+    Node* window = scrollRect ? scrollRect->viewport : nullptr;
+    for (Node* n : {rtfContent, window}) {
+        if (!n || n == map) continue;
+        n->anchorMin.x += anchorShift;
+        n->anchorMax.x += anchorShift;
+    }
 }
 
 void MapScroll::SetArea(std::int32_t a) {

@@ -48,6 +48,8 @@ public:
     static MapScroll* AttachTo(Node* map);
 
     void Create(GameMain* main, std::int32_t areaIdx);
+    /// On a screen wider than a page, moves the pages to its middle.
+    void CentrePages();
     /// The land's background art and which layers it shows.
     void SetArea(std::int32_t areaIdx);
     /// Pages at the given x anchors, the last value being the content width.

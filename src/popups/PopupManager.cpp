@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/GVar.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/scene/Node.h"
@@ -160,6 +161,13 @@ void PopupManager::PopupDestroyed(PopupBase* popup) {
     clear(popupCloudSave);
 }
 
+void PopupManager::HideAll() {
+    ClearStack();
+    if (!tfCanvas) return;
+    for (const auto& child : tfCanvas->children())
+        if (child->GetComponent<PopupBase>()) child->SetActive(false);
+}
+
 void PopupManager::RunHandlerClose() {
     HandlerClose fn = std::move(handlerClose);
     handlerClose = {};
@@ -167,7 +175,10 @@ void PopupManager::RunHandlerClose() {
 }
 
 void PopupManager::Update(float) {
-    if (Engine::Get().input().backPressed() && ClosePopup()) OpenOption();
+    // The back key closes the front-most popup, or opens the options when none is open. While the
+    // tutorial runs, the options (hidden with the top bar) stay shut: a popup over the tutorial's
+    // masks would stop its steps, and the options could restart the market under it.
+    if (Engine::Get().input().backPressed() && ClosePopup() && !GVar::Instance()->isTuto) OpenOption();
 }
 
 void PopupManager::Describe(Json& out) const {

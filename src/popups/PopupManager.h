@@ -76,6 +76,9 @@ public:
     bool ActiveSelf() const { return !CStoragePopup.empty(); }
     /// Forgets the stack without closing anything.
     void ClearStack() { CStoragePopup.clear(); }
+    /// Puts every popup out of sight at once, open or closing, without its close: the market
+    /// under a loading title shows bare (the next scene discards them all).
+    void HideAll();
     /// A new popup of that kind on top of the stack; null when its template is missing (logged).
     PopupBase* OpenPopup(PopupType type);
     /// Closes the front-most popup; true only when there was none.

@@ -133,6 +133,14 @@ Routine Tutorial::SetStep() {
                 if (map) map->MovedNextKiosk();
                 co_await Wait(0.5f);
             }
+            // The message shows the party the first customer starts. A quick player gets here
+            // before that hero has walked into the dungeon: the street runs at the pace the party
+            // gathers at after the tap until its card is there, then the message comes.
+            if (!PartyCardShown()) {
+                Engine::Get().timeScale = kDungeonTimeScale;
+                co_await WaitUntil([this] { return PartyCardShown(); });
+                Engine::Get().timeScale = 1;
+            }
             break;
         case 20:
             // The party sets off and starts its first walk.
@@ -263,6 +271,11 @@ bool Tutorial::MerchandiseOnSale() const {
     const PageProduct* shelf = FirstShelf(gameMain);
     if (!shelf || !merchandise) return false;
     return std::find(shelf->aCSale.begin(), shelf->aCSale.end(), merchandise) != shelf->aCSale.end();
+}
+
+bool Tutorial::PartyCardShown() const {
+    const DungeonMng* dungeon = gameMain ? gameMain->CDungeonMng : nullptr;
+    return !dungeon || !dungeon->aListItemDungeons.empty();
 }
 
 bool Tutorial::HeroAlive() const {

@@ -91,6 +91,8 @@ private:
     void OnMsgShown(int presented);
     bool MerchandiseOnSale() const;
     bool HeroAlive() const;
+    /// The dungeon shows a party's card (the first customer's, in step 17).
+    bool PartyCardShown() const;
     /// A node of the template's hidden layout points (logged once when the template lacks it).
     Node* LayoutNode(const std::string& path) const;
     /// Its anchored position, or `fallback` when the template lacks it.

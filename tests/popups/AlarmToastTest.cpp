@@ -48,6 +48,25 @@ protected:
     bool NewPlayer() const override { return true; }
 };
 
+TEST_F(AlarmFirstStartTest, AlarmsDuringTheTutorialAreDrawnUnderItsMasks) {
+    // Siblings are drawn in order, so the sibling indices from the layer down order any two nodes.
+    auto drawPath = [](const Node* n) {
+        std::vector<int> path;
+        for (; n && n->parent(); n = n->parent()) path.insert(path.begin(), n->siblingIndex());
+        return path;
+    };
+    ASSERT_NE(Tutorial::Current(), nullptr);
+    Step(0.6f);
+    Node* mask = Tutorial::Current()->goMask[0];
+    ASSERT_TRUE(mask->activeInHierarchy());
+    alarms->ShowMessage(AlarmMessage::IconType::Notice, TextLocalization::GetLocalText("Alarm_BuildStore"));
+    Step(0.3f);
+    ASSERT_EQ(alarms->alarmNodes.size(), 1u);
+    EXPECT_LT(drawPath(alarms->alarmNodes[0]->node()), drawPath(mask)) << "the dim covers the notice";
+    EXPECT_LT(drawPath(alarms->alarmNodes[0]->node()), drawPath(Find("UI/Canvas/Panel/Tutorial/MsgArea/Msg")));
+    EXPECT_EQ(alarms->node()->Path(), "UI/Canvas/AlarmMessage");
+}
+
 TEST_F(AlarmFirstStartTest, TheTutorialStartWelcomesNobodyBackAndEveryLaterStartDoes) {
     auto welcomedBack = [this] {
         for (AlarmNode* a : alarms->alarmNodes)

@@ -22,7 +22,15 @@ TEST(PopupScriptTest, BackKeyOpensOptionsAndATapOnItsCloseButtonClosesThem) {
     std::filesystem::path script = dir / "popups.txt";
     {
         std::ofstream s(script);
-        s << "wait 0.5\n"
+        // A new save starts with the tutorial, over which the back key opens nothing: skip it as a
+        // player does, and take the daily reward its end brings.
+        s << "wait 0.1\n"
+          << "tap UI/Canvas/Panel/Tutorial/Skip\n"
+          << "wait 1\n"
+          << "tap Popup/Canvas/PopupDailyReward/GetReward/Panel/BtnGet\n"
+          << "wait 0.6\n"
+          << "tap Popup/Canvas/PopupDailyReward/Window/Close\n"
+          << "wait 0.6\n"
           << "key escape\n"
           << "wait 0.6\n"
           << "dump " << (dir / "open.json").string() << "\n"
@@ -31,7 +39,6 @@ TEST(PopupScriptTest, BackKeyOpensOptionsAndATapOnItsCloseButtonClosesThem) {
           << "dump " << (dir / "closed.json").string() << "\n"
           << "quit\n";
     }
-    // A new save last claimed its daily reward on a 1 January, so on that day no reward popup covers the market.
     std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + QV_GAME_BINARY +
                       " --headless --quiet --seed 1 --clock 2024-01-01T09:00:00 --data-dir " + (dir / "data").string() + " --script " +
                       script.string() + " > " + (dir / "log.txt").string() + " 2>&1";

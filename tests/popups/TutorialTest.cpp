@@ -21,6 +21,7 @@
 #include "platform/Json.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Node.h"
+#include "popups/PopupManager.h"
 #include "popups/PopupTestSupport.h"
 #include "popups/Tutorial.h"
 
@@ -230,6 +231,19 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
         EXPECT_TRUE(start.Contains(a)) << "step " << step << ": the hand starts at " << a.x << "," << a.y;
         EXPECT_TRUE(ScreenRect(to).Contains(b)) << "step " << step << ": the hand ends at " << b.x << "," << b.y;
     };
+    // Over the street a hole is centred on what the step shows there, and the held hero of the
+    // steal-gold scene swings inside the hole of its steps.
+    auto checkCentred = [&](int step, const std::string& target) {
+        Rect hole = tuto()->goMask[static_cast<std::size_t>(step)]->Find("Hole")->WorldRect(), r = ScreenRect(target);
+        EXPECT_NEAR(hole.x + hole.w / 2, r.x + r.w / 2, 2) << "step " << step << ": the hole over " << target;
+    };
+    auto checkStreetPoints = [&](int step) {
+        Rect hole = tuto()->goMask[static_cast<std::size_t>(step)]->Find("Hole")->WorldRect();
+        for (const char* point : {"Street/Hold", "Street/Swing"}) {
+            const Vec2 p = game->CHeroMng->LayoutToScreen(tuto()->node()->Find(point)->anchoredPosition);
+            EXPECT_TRUE(hole.Contains(p)) << "step " << step << ": " << point << " at " << p.x << "," << p.y;
+        }
+    };
     GoTo(30, [&](int step) {
         // Let the message come up and the hand start.
         for (int i = 0; i < 40 && tuto()->step == step && !tuto()->MsgOpen(); ++i) Step(0.25f);
@@ -239,6 +253,9 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
         Json d = Dump();
         SCOPED_TRACE("step " + std::to_string(step));
         switch (step) {
+            case 0: checkCentred(step, "Main/Canvas/Map/Content/Entrance/InfoCenter"); break;
+            case 16: checkCentred(step, "Main/Canvas/Map/Content/Kiosks/Kiosk1"); break;
+            case 27: case 28: checkStreetPoints(step); break;
             case 1: {
                 const std::string open = Path(d["kiosks"][0]["controls"]["open"]);
                 checkHole(step, {open});
@@ -270,8 +287,9 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
                 break;
             case 15: checkHole(step, {kiosk("inven", 1)}); break;
             case 17:
-                // The first customer may still be on the way: the hole waits on the party's slot.
-                if (!d["cards"].empty()) checkHole(step, {card()});
+                // However quick the player, the party the first customer starts is in the hole.
+                ASSERT_EQ(d["cards"].size(), 1u);
+                checkHole(step, {card()});
                 break;
             case 19: case 20: case 23: case 24: checkHole(step, {card()}); break;
             case 21: {
@@ -297,9 +315,9 @@ TEST_P(TutorialScreenTest, MasksLeaveTheStepsTargetUncoveredAndTheHandPointsAtIt
     });
 }
 
-// A phone, a tall phone, and a tablet (its canvas matched to the height, wider than the layout).
+// A phone, a tall phone, and tablets (their canvas matched to the height, wider than the layout).
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialScreenTest,
-                         ::testing::Values(Vec2{720, 1280}, Vec2{720, 1560}, Vec2{960, 1280}));
+                         ::testing::Values(Vec2{720, 1280}, Vec2{720, 1560}, Vec2{960, 1280}, Vec2{768, 1024}));
 
 TEST_F(TutorialTest, TheHandOfTheFeedStepStartsAtTheRequestedFeed) {
     GoTo(21);
@@ -334,6 +352,39 @@ TEST_F(TutorialTest, ThePressAndTheReleaseMustBothBeOnTheSkipButton) {
     EXPECT_EQ(tuto()->step, 0);
     PressRelease(skip, skip);
     ExpectHandedBack("skipped while step 0 was presented");
+}
+
+TEST_F(TutorialTest, TheBackKeyOpensNoOptionsOverTheTutorialButClosesItsPopup) {
+    PopupManager* popups = game->CPopupMng;
+    Step(0.6f);
+    ASSERT_TRUE(tuto()->WaitsForTap());
+    Back();
+    Step(0.5f);
+    EXPECT_FALSE(popups->ActiveSelf()) << "no options over the tutorial";
+    EXPECT_EQ(tuto()->step, 0);
+    EXPECT_TRUE(tuto()->WaitsForTap()) << "the message still takes its tap";
+    // The new product's window is a popup like any other: the back key closes it, and the step
+    // that waits for it to go moves on.
+    GoTo(14);
+    for (int i = 0; i < 20 && !popups->ActiveSelf(); ++i) Step(0.1f);
+    ASSERT_TRUE(popups->ActiveSelf());
+    Back();
+    Step(0.6f);
+    EXPECT_FALSE(popups->ActiveSelf());
+    EXPECT_EQ(tuto()->step, 15);
+    Back();
+    Step(0.5f);
+    EXPECT_FALSE(popups->ActiveSelf()) << "nor between two steps";
+    // Once the tutorial is over the back key opens the options again, when nothing else is open.
+    Skip();
+    for (int i = 0; i < 4 && popups->ActiveSelf(); ++i) {
+        Back();
+        Step(0.6f);
+    }
+    ASSERT_FALSE(popups->ActiveSelf());
+    Back();
+    Step(0.5f);
+    EXPECT_NE(popups->popupOption, nullptr);
 }
 
 class TutorialSkipTest : public TutorialTest, public ::testing::WithParamInterface<int> {};

@@ -7,6 +7,8 @@
 
 #include "game/GVar.h"
 #include "game/UserInfo.h"
+#include "heroes/Hero.h"
+#include "heroes/HeroMng.h"
 #include "heroes/NPC.h"
 #include "market/EventMng.h"
 #include "market/InfoCenter.h"
@@ -294,3 +296,75 @@ TEST_F(KiosksSceneTest, CloudsFillTheSkyAndAreReplacedWhenTheyLeave) {
     EXPECT_EQ(live, count);
     EXPECT_GE(newest, 7100.0f) << "the replacement comes in at the right end";
 }
+
+// The same street on screens of other shapes: a phone, a 3:4 tablet in two sizes and a 10:16 one.
+class KiosksScreenTest : public KiosksSceneTest, public ::testing::WithParamInterface<Vec2> {
+protected:
+    Vec2 WindowPixels() const override { return GetParam(); }
+    float ScreenW() const { return Engine::Get().screenSize().x; }
+    float CentreX(const std::string& path) {
+        Node* n = Find(path);
+        EXPECT_NE(n, nullptr) << path;
+        Rect r = n ? n->WorldRect() : Rect{};
+        return r.x + r.w / 2;
+    }
+};
+
+TEST_P(KiosksScreenTest, EveryPageStandsInTheMiddleOfTheScreenAndTheStreetEndsOffIt) {
+    UserInfo::Instance()->ulGold(BigInt(10'000'000));
+    OpenFirstKiosk();
+    Step(0.5f);
+    ASSERT_EQ(map()->nMaxPage, 5);
+    // What stands in the middle of each page: the info center, the first kiosk, the next kiosk's lot,
+    // the storage yard and the dungeon.
+    const char* middles[] = {"Entrance/InfoCenter", "Kiosks/Kiosk1", "Kiosks/EmptyLot", "ETC/StorageYard", "ETC/Dungeon"};
+    for (int page = 0; page < map()->nMaxPage; ++page) {
+        map()->MovedKiosk(page);
+        Step(1.5f);
+        EXPECT_NEAR(CentreX(std::string("Main/Canvas/Map/Content/") + middles[page]), ScreenW() / 2, 1) << "page " << page;
+    }
+    // The arrows stand at the screen's edges, and a swipe anywhere across the street moves the map.
+    EXPECT_LT(CentreX("Main/Canvas/Map/Arrows/Prev"), 100);
+    map()->MovedKiosk(0);
+    Step(1.5f);
+    EXPECT_GT(CentreX("Main/Canvas/Map/Arrows/Next"), ScreenW() - 100);
+    Swipe(ScreenW() - 10, ScreenW() - 460, 60);
+    EXPECT_EQ(Settle(), 1) << "a swipe from the right edge";
+    // A finger held past the last page pulls the map as far as that page and no farther.
+    map()->MovedKiosk(map()->nMaxPage - 2);
+    Step(1.5f);
+    Input& in = Engine::Get().input();
+    in.InjectPointer(Input::Phase::Began, {ScreenW() - 20, 900});
+    Frame();
+    for (int i = 1; i <= 60; ++i) {
+        in.InjectPointer(Input::Phase::Moved, {ScreenW() - 20 - 15.0f * static_cast<float>(i), 900});
+        Frame();
+    }
+    EXPECT_NEAR(ContentX(), map()->v2PagePos.back().x, 1) << "held at the last page";
+    in.InjectPointer(Input::Phase::Ended, {ScreenW() - 920, 900});
+    Frame();
+    EXPECT_EQ(Settle(), map()->nMaxPage - 1);
+
+    // Heroes come onto the street and leave it at the screen's left edge, as on a phone.
+    map()->MovedKiosk(0);
+    Step(1.5f);
+    HeroMng* heroes = game->CHeroMng;
+    Hero* hero = heroes->SpawnHero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NEAR(heroes->LayoutToScreen(hero->v3AnchoredPos()).x, 0, 1) << "a new hero";
+    hero->DungeonExit(BigInt(0));
+    for (int i = 0; i < 240 && !(hero->visitDungeon && hero->eState == Hero::State::WALK && hero->node()->activeSelf()); ++i) Frame();
+    ASSERT_TRUE(hero->visitDungeon && hero->eState == Hero::State::WALK) << "out of the dungeon and on the way home";
+    hero->v3AnchoredPos({heroes->ScreenToLayout({60, 0}).x, hero->v3AnchoredPos().y});
+    auto onStreet = [&] { return std::find(heroes->heroes().begin(), heroes->heroes().end(), hero) != heroes->heroes().end(); };
+    float lastX = 60;
+    for (int i = 0; i < 600 && onStreet(); ++i) {
+        lastX = heroes->LayoutToScreen(hero->v3AnchoredPos()).x;
+        Frame();
+    }
+    EXPECT_FALSE(onStreet()) << "gone home";
+    EXPECT_NEAR(lastX, -100, 5) << "a hero leaves the street a hundred units past the screen's left edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KiosksScreenTest,
+                         ::testing::Values(Vec2{720, 1280}, Vec2{960, 1280}, Vec2{768, 1024}, Vec2{800, 1280}));

@@ -109,6 +109,11 @@ TEST_F(LandsSceneTest, ConfirmedMoveRebuildsTheMarketInTheNextLand) {
 
     Step(1.0f);
     EXPECT_EQ(GameMain::Current(), before) << "a restart's title stays up at least 1.5 s after the load starts";
+    // The loading panel is up over the bare market: the lands popup went while the screen was black.
+    ASSERT_TRUE(Title::Current()->objContent->activeInHierarchy());
+    EXPECT_FALSE(mng()->ActiveSelf());
+    for (const auto& child : Find("Popup/Canvas")->children())
+        if (child->GetComponent<PopupBase>()) EXPECT_FALSE(child->activeInHierarchy()) << child->Path() << " under the loading panel";
     Step(3.0f);
     game = GameMain::Current();
     ASSERT_NE(game, nullptr);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,11 @@ Laid LayOut(const Text& t, const std::string& s, float unitPx) {
     int used = px;
     TextLines nominal;
     if (!LayoutToFit(t.font, s, px, wrapPx, t.lineSpacing, false, 0, 0, nominal, used)) return l;
-    l.oneLine = size.y * unitPx < 2.0f * static_cast<float>(nominal.lineSkip);
     l.ok = LayoutToFit(t.font, s, px, wrapPx, t.lineSpacing, t.bestFit, size.x * unitPx - 2.0f * static_cast<float>(l.outlinePx),
                        size.y * unitPx, l.lines, used);
     l.usedPx = used;
+    // A label that shrinks its text to fit has room for the lines of the size it draws at.
+    l.oneLine = size.y * unitPx < 2.0f * static_cast<float>((t.bestFit && l.ok ? l.lines : nominal).lineSkip);
     return l;
 }
 
@@ -325,13 +327,17 @@ TEST_P(LongestLabelsTest, TheStreetWithTheLongestNamesLevelsAndGold) {
     for (Hero* h : heroes) Fits(h->node(), h->CEffBuy ? h->CEffBuy->node() : nullptr);
 
     // The top bar with the widest gold and seven figures of gems (a gold box every three minutes of
-    // play for twenty years).
+    // play for twenty years), then with the most gems there can be: added to, they stop at 2^64 - 1.
     UserInfo* user = UserInfo::Instance();
     user->ulGold(gold);
     user->ulGem(9999999);
     Fits("UI/Canvas/Panel/TopUI");
     Fits("Main/Canvas/Map/Content/Entrance/InfoCenter");
     Take("street");
+    user->ulGem(std::numeric_limits<std::uint64_t>::max());
+    ASSERT_EQ(game->txtGem->text(), "18446744073709551615");
+    Fits("UI/Canvas/Panel/TopUI");
+    Take("top_bar_most_gems");
 }
 
 TEST_P(LongestLabelsTest, AlarmsAndToastsShowTheirLongestTexts) {
@@ -489,6 +495,20 @@ TEST_P(LongestLabelsTest, TheInfoCenterWithItsLongestPricesTimesAndUpgrades) {
     }
     Fits(center->node());
     Take("info_facilities");
+
+    // Every upgrade complete, each row as the page shows it: the top level and value, the check mark.
+    for (ListItemLvUpgrade* row : center->CPageStorageInfo->aCListItem) {
+        const UpgradeData& u = *row->CUpgradeData;
+        row->CMyUpgrade->nLv = u.VALUE_FOR_GRADE > 0 ? u.MAX_VALUE / u.VALUE_FOR_GRADE : 0;
+        row->Create(center->CPageStorageInfo, u, *row->CMyUpgrade);
+        ASSERT_TRUE(row->objCost[1]->activeSelf()) << u.NAME_TAG << " is complete";
+    }
+    Step(0.3f);
+    const auto& complete = center->CPageStorageInfo->aCListItem;
+    ASSERT_EQ(complete[0]->txtValue->text(), "+100%");
+    ASSERT_EQ(complete[0]->txtLv->text(), "LV 11");
+    Fits(center->node());
+    Take("info_facilities_complete");
 }
 
 TEST_P(LongestLabelsTest, TheStorageYardWithItsLongestCountsStatisticsAndReviews) {
