@@ -56,7 +56,10 @@ void PageUpgrade::CheckRecord(SaveData& r, RecordFaults& faults, const std::vect
         // The price grows as a power of the level: past the completed level it leaves every
         // number type, so no record holds more.
         const std::int32_t maxLv = row ? economy::CompletedLevel(row->VALUE_FOR_GRADE, row->MAX_VALUE) : 0;
-        const std::string i = "[" + std::to_string(k) + "]";
+        // built by appending: gcc 12 warns falsely (-Wrestrict) on "[" + std::string + "]"
+        std::string i = "[";
+        i += std::to_string(k);
+        i += ']';
         faults.Within("nUpgraeValue" + i, r.nUpgraeValue[k], 0, maxValue, 0);
         faults.Within("nUpgradeLv" + i, r.nUpgradeLv[k], 0, maxLv, 0);
     }

@@ -1,7 +1,6 @@
 // The lands popup: which land is shown, the move and resign confirmations.
 #include "popups/PopupLands.h"
 
-
 #include "game/Economy.h"
 #include "game/GVar.h"
 #include "game/GameMain.h"

@@ -47,7 +47,14 @@ bool IsBundleDate(std::string_view text) {
            number(14, 2, date.minute) && Clock::IsValidDate(date);
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string out;  // appended rather than "\"" + text + "\"", on which gcc 12 warns falsely (-Wrestrict)
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
 
 // What the owner's reader finds wrong with `text`, read as record R from its new-record values.
 template <class R, class Check>

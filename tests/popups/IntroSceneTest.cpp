@@ -66,7 +66,9 @@ TEST_F(IntroSceneTest, EverythingTheIntroBindsIsInItsTemplatesAndTheHeroineWears
         EXPECT_GE(intro->CHeroin->bodyCostume.size(), 12u);
         for (const auto& part : intro->CHeroin->ani->node()->children()) {
             const Image* image = part->image();
-            if (image && image->sprite) EXPECT_EQ(suit->Frame(image->sprite->name), image->sprite) << pose << " " << part->name;
+            if (image && image->sprite) {
+                EXPECT_EQ(suit->Frame(image->sprite->name), image->sprite) << pose << " " << part->name;
+            }
         }
         const Image* shown = intro->CHeroin->ani->Part("Eyes")->image();
         EXPECT_EQ(shown->sprite, suit->Frame(look)) << pose << ": her own eyes of the pose";
