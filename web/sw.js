@@ -20,7 +20,9 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   // The page itself, whatever its query (the save's name, a seed): the kept copy, refreshed when online.
+  // Other pages beside it (the login's return page, the benchmark page) come from the network.
   if (request.mode === 'navigate') {
+    if (!url.pathname.endsWith('/') && !url.pathname.endsWith('/index.html')) return;
     event.respondWith(caches.open(CACHE).then((cache) =>
       cache.match('index.html').then((kept) => kept || fetch(request))));
     return;

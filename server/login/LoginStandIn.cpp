@@ -1,4 +1,4 @@
-// The login stand-in. It checks what a real provider checks (client id, loopback redirect, PKCE S256, single-use
+// The login stand-in. It checks what a real provider checks (client id, registered redirect, PKCE S256, single-use
 // codes, token expiry) so that the game's side is tested against the same refusals.
 #include "LoginStandIn.h"
 
@@ -69,6 +69,32 @@ LoginStandIn::LoginStandIn(Settings settings)
     server_.Post("/oauth/token", [this](const httplib::Request& req, httplib::Response& res) { Token(req, res); });
     server_.Get("/me", [this](const httplib::Request& req, httplib::Response& res) { Me(req, res); });
     server_.set_payload_max_length(64 * 1024);
+    if (!settings_.webOrigin.empty()) {
+        // The game's page exchanges its code and reads the profile from its own origin; no other origin's
+        // scripts may read those answers.
+        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (req.path != "/oauth/token" && req.path != "/me") return httplib::Server::HandlerResponse::Unhandled;
+            res.set_header("Vary", "Origin");
+            if (req.get_header_value("Origin") == settings_.webOrigin) {
+                res.set_header("Access-Control-Allow-Origin", settings_.webOrigin);
+                if (req.method == "OPTIONS") {
+                    res.set_header("Access-Control-Allow-Methods", "GET, POST");
+                    res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, Accept");
+                    res.set_header("Access-Control-Max-Age", "600");
+                }
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server_.Options("/oauth/token|/me", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    }
+}
+
+bool LoginStandIn::AllowedRedirect(const std::string& uri) const {
+    if (IsLoopbackRedirect(uri)) return true;
+    // A page's return page: on exactly the configured origin, any path, no fragment.
+    const std::string& origin = settings_.webOrigin;
+    return !origin.empty() && uri.size() > origin.size() && uri.compare(0, origin.size(), origin) == 0 &&
+           uri[origin.size()] == '/' && uri.find('#') == std::string::npos;
 }
 
 std::vector<LoginStandIn::User> LoginStandIn::ReadUsers(const std::string& path) {
@@ -105,8 +131,9 @@ void LoginStandIn::Authorize(const httplib::Request& req, httplib::Response& res
         OAuthError(res, 400, "unauthorized_client", "unknown client_id");
         return;
     }
-    if (!IsLoopbackRedirect(redirect)) {
-        OAuthError(res, 400, "invalid_request", "redirect_uri must be an http:// loopback address");
+    if (!AllowedRedirect(redirect)) {
+        OAuthError(res, 400, "invalid_request",
+                   "redirect_uri must be an http:// loopback address or on the game page's configured origin");
         return;
     }
     if (req.get_param_value("response_type") != "code") {

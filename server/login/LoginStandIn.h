@@ -1,4 +1,5 @@
-// A login provider for tests and local play: OAuth 2.0 authorization codes with PKCE for a loopback redirect,
+// A login provider for tests and local play: OAuth 2.0 authorization codes with PKCE for a loopback redirect
+// (or the game's page on its configured origin),
 // the token exchange, and the profile "/me?fields=first_name", for a fixed list of test users.
 #pragma once
 #include <chrono>
@@ -26,6 +27,10 @@ public:
         std::string clientId;
         std::vector<User> users;
         int tokenLifetimeSeconds = 3600;
+        /// The game's page in a browser ("https://host[:port]", no path): its return page on that origin is a
+        /// redirect this client may name, and its scripts may read the token and profile answers (CORS).
+        /// Empty: native apps alone, on their loopback redirects.
+        std::string webOrigin;
     };
 
     explicit LoginStandIn(Settings settings);
@@ -56,6 +61,7 @@ private:
     std::map<std::string, Issued> tokens_;  ///< by the token's SHA-256
 
     const User* FindUser(const std::string& id) const;
+    bool AllowedRedirect(const std::string& uri) const;
     void Authorize(const httplib::Request& req, httplib::Response& res);
     void Token(const httplib::Request& req, httplib::Response& res);
     void Me(const httplib::Request& req, httplib::Response& res);

@@ -24,6 +24,16 @@ int main(int argc, char** argv) {
     app.add_option("--users", usersFile, "JSON list of test users {\"id\", \"first_name\"}");
     app.add_option("--generated-users", generated, "also serve users player-1 .. player-N (load tests)")
         ->check(CLI::Range(0, 1000000));
+    app.add_option("--web-origin", settings.webOrigin,
+                   "the game page's origin (https://host[:port]): its return page may be the redirect, and its "
+                   "scripts may read the token and profile answers")
+        ->check([](const std::string& o) {
+            const bool https = o.rfind("https://", 0) == 0, loopback = o.rfind("http://127.0.0.1:", 0) == 0 ||
+                                                                    o.rfind("http://localhost:", 0) == 0;
+            return (https || loopback) && o.find('/', o.find("://") + 3) == std::string::npos
+                       ? std::string()
+                       : std::string("an origin: https://host[:port] (or http to the loopback), without a path");
+        });
     app.add_option("--token-lifetime", settings.tokenLifetimeSeconds, "seconds an access token lives")
         ->check(CLI::Range(1, 86400));
     CLI11_PARSE(app, argc, argv);

@@ -65,6 +65,12 @@ TEST(LoginStandInTest, RefusesWhatAnOAuthProviderRefuses) {
         {"an unknown client", with([](Flow& f) { f.clientId = "someone-else"; }), 400},
         {"a redirect off this machine", with([](Flow& f) { f.redirect = "http://example.test/cb"; }), 400},
         {"an https redirect", with([](Flow& f) { f.redirect = "https://127.0.0.1:1/cb"; }), 400},
+        {"the game page's return page",
+         with([](Flow& f) { f.redirect = CloudWorld::Get().webOrigin + "/callback.html"; }), 200},
+        {"a page on a longer name of that origin",
+         with([](Flow& f) { f.redirect = CloudWorld::Get().webOrigin + ".example/callback.html"; }), 400},
+        {"a page on that origin by plain http",
+         with([](Flow& f) { f.redirect = "http://play.quorvandell.test/callback.html"; }), 400},
         {"plain PKCE", with([](Flow& f) { f.challengeMethod = "plain"; }), 400},
         {"a wrong verifier", with([](Flow& f) { f.tokenVerifier = "not-the-verifier-not-the-verifier-not-the-v"; }), 400},
         {"another redirect at the token step", with([](Flow& f) { f.tokenRedirect = "http://127.0.0.1:2/cb"; }), 400},
@@ -91,6 +97,25 @@ TEST(LoginStandInTest, TheProfileNamesTheUserOfTheTokenAndNoOther) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("Ada (1001)"), std::string::npos);
+}
+
+TEST(LoginStandInTest, OnlyTheGamesPageMayReadTheTokenAndProfileAnswersFromItsScripts) {
+    httplib::Client login("https://127.0.0.1:" + std::to_string(CloudWorld::Get().loginPort));
+    login.set_ca_cert_path(CloudWorld::Get().caFile.c_str());
+    const std::string page = CloudWorld::Get().webOrigin;
+    for (const char* path : {"/oauth/token", "/me?fields=first_name"}) {
+        for (const std::string& origin : {page, std::string("https://elsewhere.test")}) {
+            auto ask = login.Options(path, httplib::Headers{{"Origin", origin},
+                                                            {"Access-Control-Request-Method", "POST"},
+                                                            {"Access-Control-Request-Headers", "authorization"}});
+            ASSERT_TRUE(ask) << path;
+            EXPECT_EQ(ask->get_header_value("Access-Control-Allow-Origin"), origin == page ? page : "") << path << " " << origin;
+        }
+    }
+    auto refused = login.Get("/me?fields=first_name", httplib::Headers{{"Origin", page}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), page);  // the page may read why
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 #include "platform/Device.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -44,6 +48,10 @@ void Device::ResetLastOpenedUrl() { g_lastUrl.clear(); }
 
 bool Device::IsInternetReachable() {
     if (g_reachable) return *g_reachable;
+#ifdef __EMSCRIPTEN__
+    // The page has no interfaces to look at; the browser says whether it is offline.
+    return EM_ASM_INT({ return typeof navigator === 'undefined' || navigator.onLine !== false ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return true;  // cannot tell: let the request find out
     bool up = false;
@@ -54,6 +62,7 @@ bool Device::IsInternetReachable() {
     }
     freeifaddrs(list);
     return up;
+#endif
 }
 
 void Device::SetReachabilityOverride(std::optional<bool> reachable) { g_reachable = reachable; }

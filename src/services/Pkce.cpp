@@ -1,11 +1,13 @@
-// PKCE on OpenSSL's random source and SHA-256.
+// PKCE on the system's random source (the browser's crypto in the page) and SHA-256.
 #include "services/Pkce.h"
 
-#include <openssl/rand.h>
-#include <openssl/sha.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/Sha256.h"
 
 namespace qv {
 
@@ -38,14 +40,16 @@ std::string Base64Url(const unsigned char* data, std::size_t n) {
 std::string Pkce::RandomText(int bytes) {
     std::vector<unsigned char> raw(static_cast<std::size_t>(bytes));
     // Without the system's randomness a login must not start at all: a guessable verifier protects nothing.
-    if (RAND_bytes(raw.data(), bytes) != 1) throw std::runtime_error("no random bytes for the login");
+    for (std::size_t at = 0; at < raw.size(); at += 256) {  // getentropy gives at most 256 bytes a call
+        if (getentropy(raw.data() + at, std::min<std::size_t>(256, raw.size() - at)) != 0)
+            throw std::runtime_error("no random bytes for the login");
+    }
     return Base64Url(raw.data(), raw.size());
 }
 
 std::string Pkce::Challenge(std::string_view verifier) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
-    return Base64Url(digest, sizeof digest);
+    const Sha256::Digest digest = Sha256::Of(verifier);
+    return Base64Url(digest.data(), digest.size());
 }
 
 Pkce Pkce::Make() {

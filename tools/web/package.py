@@ -268,6 +268,8 @@ def main(argv=None):
           "FIGURES": bench["qv_frame_figures.js"]})
     icons = render_icons(site)
     shutil.copyfile(os.path.join(WEB, "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
+    # The login's return page: fetched fresh at each login, so not kept for offline play.
+    shutil.copyfile(os.path.join(WEB, "callback.html"), os.path.join(site, "callback.html"))
     fill(os.path.join(WEB, "index.html"), os.path.join(site, "index.html"),
          {"FILES": json.dumps(files, sort_keys=True), "APP": files["app.js"]})
     shells = ["./", "index.html", "manifest.webmanifest"] + icons

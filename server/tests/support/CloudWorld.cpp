@@ -39,7 +39,8 @@ CloudWorld::CloudWorld() {
     loginPort = FreePort();
     login_ = ChildProcess({QV_LOGIN_BINARY, "--port", std::to_string(loginPort), "--certificate",
                            Env("QV_CLOUD_TLS") + "/server.pem", "--private-key", Env("QV_CLOUD_TLS") + "/server.key",
-                           "--client-id", clientId, "--users", QV_TEST_USERS, "--generated-users", "1000"},
+                           "--client-id", clientId, "--users", QV_TEST_USERS, "--generated-users", "1000",
+                           "--web-origin", webOrigin},
                           work + "/login.log");
     if (!WaitListening(loginPort, 20)) throw std::runtime_error("the login stand-in did not start; see " + work + "/login.log");
     main = StartService("main");

@@ -29,6 +29,8 @@ public:
     std::string work;      ///< the cluster's temporary folder; logs and settings go here
     int loginPort = 0;
     std::string clientId = "quorvandell-test";
+    /// The origin of the game's page in a browser that the login stand-in serves besides native apps.
+    std::string webOrigin = "https://play.quorvandell.test";
     Service main;          ///< the service every test shares
 
     /// The settings of a service copy on `port`, with `overrides` merged over them.

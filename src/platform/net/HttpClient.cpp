@@ -1,10 +1,10 @@
 // The HTTP client on libcurl: one background thread drives every transfer through a multi handle.
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpClientCommon.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -19,45 +19,6 @@
 namespace qv {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-/// The host part of an http(s) address, without a port, lower case ("" when it has none).
-std::string HostOf(std::string_view url) {
-    std::size_t start = url.find("://");
-    if (start == std::string_view::npos) return {};
-    start += 3;
-    std::size_t end = url.find_first_of("/?#", start);
-    std::string_view authority = url.substr(start, end == std::string_view::npos ? url.size() - start : end - start);
-    if (authority.find('@') != std::string_view::npos) return {};  // no user names in our addresses
-    if (!authority.empty() && authority.front() == '[') {
-        std::size_t close = authority.find(']');
-        return close == std::string_view::npos ? std::string() : Lower(authority.substr(0, close + 1));
-    }
-    return Lower(authority.substr(0, authority.find(':')));
-}
-
-bool Allowed(std::string_view url, std::string& why) {
-    const std::string lower = Lower(url.substr(0, std::min<std::size_t>(url.size(), 8)));
-    const std::string host = HostOf(url);
-    if (host.empty()) {
-        why = "not an http(s) address with a host";
-        return false;
-    }
-    if (lower.starts_with("https://")) return true;
-    // A native app's login comes back on plain HTTP to its own loopback listener; nothing else goes unencrypted.
-    if (lower.starts_with("http://") && (host == "127.0.0.1" || host == "[::1]" || host == "localhost")) return true;
-    why = "only https addresses (and http to the loopback) are asked";
-    return false;
-}
-
-std::string Name(const HttpRequest& r) {
-    return r.what.empty() ? r.method + " " + HttpClient::Loggable(r.url) : r.what;
-}
 
 struct Transfer {
     HttpRequest request;
@@ -93,7 +54,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
-    t->response.headers.emplace_back(Lower(line.substr(0, colon)), std::string(value));
+    t->response.headers.emplace_back(http::Lower(line.substr(0, colon)), std::string(value));
     return n;
 }
 
@@ -196,7 +157,7 @@ private:
             t->response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
             std::string why = t->tooLarge ? "the answer is larger than the game takes"
                                           : (t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code));
-            t->response.error = Name(t->request) + ": " + why;
+            t->response.error = http::Name(t->request) + ": " + why;
         }
         curl_multi_remove_handle(multi_, t->easy);
         curl_easy_cleanup(t->easy);
@@ -271,13 +232,6 @@ std::string SystemBundle() {
 
 }  // namespace
 
-std::string HttpResponse::Header(std::string_view name) const {
-    const std::string key = Lower(name);
-    for (const auto& [n, v] : headers)
-        if (n == key) return v;
-    return {};
-}
-
 bool HttpClient::SetCaFile(const std::string& path) {
     if (path.empty()) {
         Worker::Get().SetCa({});
@@ -303,9 +257,9 @@ bool HttpClient::SetCaFile(const std::string& path) {
 void HttpClient::Send(HttpRequest request, Done done) {
     MainThread::BeginWork();
     std::string why;
-    if (!Allowed(request.url, why)) {
+    if (!http::Allowed(request.url, why)) {
         HttpResponse refused;
-        refused.error = Name(request) + ": " + why;
+        refused.error = http::Name(request) + ": " + why;
         MainThread::Post([done = std::move(done), refused = std::move(refused)]() mutable {
             if (done) done(std::move(refused));
         });
@@ -319,25 +273,5 @@ void HttpClient::Send(HttpRequest request, Done done) {
 }
 
 void HttpClient::Shutdown() { Worker::Get().Stop(); }
-
-std::string HttpClient::Loggable(std::string_view url) {
-    std::size_t cut = url.find_first_of("?#");
-    return std::string(url.substr(0, cut));
-}
-
-std::string HttpClient::Escape(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace qv

@@ -80,6 +80,7 @@ void SaveStore::Close() {
     Opened().erase(this);
     pending_.clear();
     pendingOrder_.clear();
+    held_ = false;
 }
 
 void SaveStore::EndFrame() {
@@ -119,7 +120,7 @@ std::string SaveStore::GetString(std::string_view key, std::string_view fallback
 }
 
 void SaveStore::SetString(std::string_view key, std::string_view value) {
-    if (!Opened().count(this)) return;
+    if (!Opened().count(this) || Held(key)) return;
     auto [it, added] = pending_.try_emplace(std::string(key));
     if (added) pendingOrder_.push_back(it->first);
     it->second = std::string(value);
@@ -137,10 +138,32 @@ int SaveStore::GetInt(std::string_view key, int fallback) {
 void SaveStore::SetInt(std::string_view key, int value) { SetString(key, std::to_string(value)); }
 
 void SaveStore::DeleteKey(std::string_view key) {
-    if (!Opened().count(this)) return;
+    if (!Opened().count(this) || Held(key)) return;
     auto [it, added] = pending_.try_emplace(std::string(key));
     if (added) pendingOrder_.push_back(it->first);
     it->second.reset();
 }
+
+void SaveStore::HoldWrites(bool hold) {
+    held_ = hold;
+    heldDropped_ = 0;
+}
+
+bool SaveStore::Held(std::string_view key) {
+    if (!held_) return false;
+    if (heldDropped_++ == 0) Log::Info("save store: writes are held; '" + std::string(key) + "' and what follows are not saved");
+    return true;
+}
+
+// The browser's store keeps no copies of itself: IndexedDB commits whole transactions or none, and a page
+// cannot keep files beside it.
+bool SaveStore::BackUpIfDue(std::int64_t) { return false; }
+
+std::filesystem::path SaveStore::BackUp(std::int64_t, std::string& error) {
+    error = "the browser's store keeps no backups";
+    return {};
+}
+
+std::vector<std::filesystem::path> SaveStore::Backups() const { return {}; }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The browser's side of the engine's web implementations (linked with --js-library): the save store in
-// IndexedDB, sound through Web Audio, and the page's events (hidden, back) handed to the game.
+// IndexedDB, sound through Web Audio, requests through fetch, the login's return page, and the page's
+// events (hidden, back) handed to the game.
 mergeInto(LibraryManager.library, {
   // ---- save store -----------------------------------------------------------------------------------
   // Before main runs: one tab at a time takes the save (a Web Lock held for the page's life, waited for
@@ -259,6 +260,122 @@ mergeInto(LibraryManager.library, {
     for (var c in QvAudio.voices) if (c >= 0 && QvAudio.voices[c].playing) ++n;
     return n;
   },
+
+  // ---- requests ---------------------------------------------------------------------------------------
+  // The browser's fetch, held to what the desktop's client does: no cookies, no cache, no redirect
+  // followed, the answer's size capped while it streams in, one timer over the whole request. An error
+  // names what went wrong, never a header or a body.
+  $QvHttp: {
+    live: {},  // id → AbortController of a request not yet answered
+    copy: function(text) {
+      var n = lengthBytesUTF8(text) + 1;
+      var p = _malloc(n);
+      stringToUTF8(text, p, n);
+      return p;
+    },
+  },
+  qv_http_send__deps: ['$QvHttp'],
+  qv_http_send: function(id, method, url, headers, body, bodyLength, timeoutMs, maxBytes) {
+    var verb = UTF8ToString(method), address = UTF8ToString(url);
+    var abort = new AbortController();
+    var timedOut = false;
+    var timer = setTimeout(function() { timedOut = true; abort.abort(); }, timeoutMs);
+    QvHttp.live[id] = abort;
+    var finish = function(status, why, rows, bytes) {
+      clearTimeout(timer);
+      if (!QvHttp.live[id]) return;  // abandoned
+      delete QvHttp.live[id];
+      var e = QvHttp.copy(why || ''), h = QvHttp.copy(JSON.stringify(rows || []));
+      var n = bytes ? bytes.length : 0, b = _malloc(Math.max(n, 1));
+      if (n) HEAPU8.set(bytes, b);
+      try { _qv_http_done(id, status, timedOut ? 1 : 0, e, h, b, n); } finally { _free(e); _free(h); _free(b); }
+    };
+    var failed = function(e) {
+      if (timedOut) return finish(0, 'timed out after ' + timeoutMs + ' ms');
+      finish(0, 'no answer (refused, unreachable, a certificate the browser does not trust, or not allowed for ' +
+                'this page\'s origin): ' + (e && e.message || e));
+    };
+    var init = {method: verb, signal: abort.signal, redirect: 'manual', credentials: 'omit', cache: 'no-store',
+                mode: 'cors'};
+    try {
+      init.headers = new Headers(JSON.parse(UTF8ToString(headers)));
+      if (verb !== 'GET' && verb !== 'HEAD') init.body = HEAPU8.slice(body, body + bodyLength);
+    } catch (e) {
+      return failed(e);
+    }
+    fetch(address, init).then(function(res) {
+      if (res.type === 'opaqueredirect') return finish(0, 'the answer is a redirect, which is not followed');
+      var rows = [];
+      res.headers.forEach(function(value, name) { rows.push([name.toLowerCase(), value]); });
+      var tooLarge = function() { abort.abort(); finish(0, 'the answer is larger than the game takes'); };
+      if (Number(res.headers.get('content-length')) > maxBytes) return tooLarge();
+      if (!res.body) {
+        return res.arrayBuffer().then(function(all) {
+          if (all.byteLength > maxBytes) return tooLarge();
+          finish(res.status, '', rows, new Uint8Array(all));
+        });
+      }
+      var reader = res.body.getReader(), parts = [], total = 0;
+      var next = function() {
+        return reader.read().then(function(r) {
+          if (!QvHttp.live[id]) return;
+          if (r.done) {
+            var all = new Uint8Array(total), at = 0;
+            parts.forEach(function(p) { all.set(p, at); at += p.length; });
+            return finish(res.status, '', rows, all);
+          }
+          total += r.value.length;
+          if (total > maxBytes) return tooLarge();
+          parts.push(r.value);
+          return next();
+        });
+      };
+      return next();
+    }).catch(failed);
+  },
+  qv_http_abort_all__deps: ['$QvHttp'],
+  qv_http_abort_all: function() {
+    var live = QvHttp.live;
+    QvHttp.live = {};
+    for (var id in live) live[id].abort();
+  },
+
+  // ---- the login's return page -------------------------------------------------------------------------
+  // The provider sends the login's answer to callback.html beside this page; that page hands its query
+  // over (to the window that opened it, or on the channel when the browser cut that tie) and closes.
+  $QvReturn: {
+    stop: null,
+  },
+  qv_redirect_page_folder__deps: ['$QvHttp'],
+  qv_redirect_page_folder: function() {
+    if (typeof location === 'undefined' || !/^https?:$/.test(location.protocol)) return 0;
+    return QvHttp.copy(location.origin + location.pathname.replace(/[^\/]*$/, ''));
+  },
+  qv_redirect_listen__deps: ['$QvReturn', '$QvHttp'],
+  qv_redirect_listen: function(timeoutMs) {
+    if (QvReturn.stop) QvReturn.stop();
+    var channel = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('quorvandell-login') : null;
+    var deliver = function(query) {
+      QvReturn.stop();
+      var p = query === null ? 0 : QvHttp.copy(query);
+      try { _qv_redirect_done(p); } finally { if (p) _free(p); }
+    };
+    var take = function(data) {
+      if (data && data.quorvandell === 'login' && typeof data.query === 'string') deliver(data.query);
+    };
+    var onMessage = function(e) { if (e.origin === location.origin) take(e.data); };
+    window.addEventListener('message', onMessage);
+    if (channel) channel.onmessage = function(e) { take(e.data); };
+    var timer = setTimeout(function() { deliver(null); }, timeoutMs);
+    QvReturn.stop = function() {
+      QvReturn.stop = null;
+      clearTimeout(timer);
+      window.removeEventListener('message', onMessage);
+      if (channel) channel.close();
+    };
+  },
+  qv_redirect_cancel__deps: ['$QvReturn'],
+  qv_redirect_cancel: function() { if (QvReturn.stop) QvReturn.stop(); },
 
   // ---- the canvas -------------------------------------------------------------------------------------
   // The WebGL context SDL makes next keeps its drawing buffer between frames (1: it will).
