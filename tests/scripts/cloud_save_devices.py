@@ -6,6 +6,7 @@ restores A's, restarts and holds every record byte for byte as A uploaded it; B 
 stopped by the version check and offered B's copy. With the service stopped, the login stand-in stopped, and a
 service that never answers, the right messages show and the save is untouched. A kill after every step of a
 restore leaves either the old save or the restored one, whole."""
+import atexit
 import json
 import os
 import re
@@ -81,6 +82,7 @@ class Programs:
         self.service_port = free_port()
         self.login = None
         self.service = None
+        atexit.register(self.close)
         self.start_login()
         self.start_service()
 
@@ -120,6 +122,13 @@ class Programs:
             return True
         except OSError:
             return False
+
+    def close(self):
+        """Stops the service and the login stand-in, however the test ends: they must not outlive it."""
+        for proc in (self.service, self.login):
+            if proc and proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=20)
 
     @staticmethod
     def stop(proc):
