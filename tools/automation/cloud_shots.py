@@ -2,7 +2,10 @@
 login stand-in on loopback, and renders every screen to a PNG on the way. Run it beside a temporary PostgreSQL
 cluster (the service keeps everything there):
 
-    bash server/tests/with-cluster.sh python3 tools/automation/cloud_shots.py GAME_BINARY OUT_DIR [en|ko]
+    bash server/tests/with-cluster.sh python3 tools/automation/cloud_shots.py GAME_BINARY OUT_DIR [en|ko] [--window WxH]
+
+With --window (under xvfb-run), device A is a real window whose login goes through the system browser: an
+`xdg-open` of this tool's own (login_browser.py) plays the browser and picks the player on the login page.
 
 Two devices of one player (two data folders): A plays, logs in, uploads; B sees both copies, restores A's and
 restarts into it; B uploads and A's next upload meets the version check; A is offered B's copy, which is behind A;
@@ -97,13 +100,28 @@ class Cloud:
 class Device(Game):
     """One copy of the game on a data folder of its own, logging in as `player`."""
 
-    def __init__(self, binary, cloud, name, player, language, out, seed):
+    def __init__(self, binary, cloud, name, player, language, out, seed, window=None):
         self.name, self.language, self.out = name, language, out
         data = os.path.join(cloud.work, name)
         os.makedirs(data, exist_ok=True)
-        super().__init__(binary, data, seed=seed,
-                         options=["--clock", CLOCK, "--language", language, "--deployment", cloud.deployment,
-                                  "--login-as", player])
+        options = ["--clock", CLOCK, "--language", language, "--deployment", cloud.deployment]
+        if not window:
+            super().__init__(binary, data, seed=seed, options=options + ["--login-as", player])
+            return
+        # A real window: the login opens the browser, which login_browser.py plays through this xdg-open.
+        shim = os.path.join(cloud.work, "browser")
+        os.makedirs(shim, exist_ok=True)
+        with open(os.path.join(shim, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nexec python3 "%s" "$@"\n' % os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                      "login_browser.py"))
+        os.chmod(os.path.join(shim, "xdg-open"), 0o755)
+        self.browser_log = os.path.join(cloud.work, "browser.log")
+        env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", PATH=shim + ":" + os.environ["PATH"],
+                   QV_BROWSER_USER=player, QV_BROWSER_CA=cloud.ca, QV_BROWSER_LOG=self.browser_log)
+        self.proc = subprocess.Popen([binary, "--quiet", "--skip-intro", "--seed", str(seed), "--window", window,
+                                      "--data-dir", data, "--script", "-", *options],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        self.dump_path = os.path.join(data, "dump.json")
 
     def shot(self, what):
         global shots
@@ -169,13 +187,18 @@ shots = 0
 def main():
     binary, out = sys.argv[1], os.path.abspath(sys.argv[2])
     language = sys.argv[3] if len(sys.argv) > 3 else "en"
+    window = sys.argv[sys.argv.index("--window") + 1] if "--window" in sys.argv else None
     os.makedirs(out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="qv_cloud_shots_")
     cloud = Cloud(binary, work)
     notes = []
     try:
         # ---- A: the options logged out, every control --------------------------------------------------------
-        a = Device(binary, cloud, "a", "1001", language, out, 7)
+        a = Device(binary, cloud, "a", "1001", language, out, 7, window)
+        for _ in range(60):  # a window starts with the logo and the title
+            if a.dump()["scene"] == "MainScene":
+                break
+            a.do("wait 0.5")
         a.open_market()
         a.do("wait 60")
         a.tap(a.dump()["controls"]["options"])
@@ -192,6 +215,9 @@ def main():
         a.tap(options["buttons"]["LangPrev"], 0.1)
         # ---- login, no cloud copy, upload --------------------------------------------------------------------
         popup = a.cloud_popup(shoot_loading="options_progress")
+        if window:
+            with open(a.browser_log) as f:
+                notes.append("the browser was sent to %s" % f.read().strip().split("?")[0])
         a.shot("cloud_no_copy")
         a.tap(popup["buttons"]["Download"], 0)
         notes.append("download without a copy: %r" % a.box("Ok", "msg_no_server_data"))
@@ -248,10 +274,11 @@ def main():
         a.close_all()
         b.close()
         # ---- more players on the boards, then A's achievements and leaderboards ------------------------------
-        for k, player in enumerate(("1002", "1003", "1004")):
+        # Five more players, A's place in the middle of the visitors' board (the places around it fill their box).
+        for k, (player, seconds) in enumerate((("1002", 30), ("1003", 70), ("1004", 110), ("1005", 150), ("1006", 5))):
             p = Device(binary, cloud, "p" + player, player, language, out, 20 + k)
             p.open_market()
-            p.do("wait %d" % (30 + 40 * k))
+            p.do("wait %d" % seconds)
             p.cloud_popup()
             p.do("settle")
             p.close_all()
@@ -262,6 +289,13 @@ def main():
         a.do("settle")
         a.do("wait 0.3")
         a.shot("achievements")
+        # The list scrolled by finger to its lower rows.
+        a.do("press 360 400")
+        for y in range(450, 1001, 50):
+            a.do("move 360 %d" % y)
+        a.do("release 360 1000")
+        a.do("wait 0.5")
+        a.shot("achievements_scrolled")
         rows = a.front("PopupAchievement")["rows"]
         notes.append("achievements unlocked: %s" % [(r["trophy"], s["step"]) for r in rows for s in r["steps"] if s["unlocked"]])
         a.close_all()
