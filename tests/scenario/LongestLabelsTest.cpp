@@ -49,6 +49,7 @@
 #include "popups/PopupCostume.h"
 #include "popups/PopupEmployee.h"
 #include "popups/PopupLands.h"
+#include "popups/PopupLeaderboard.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupMsgBox.h"
 #include "popups/PopupNewProduct.h"
@@ -57,6 +58,7 @@
 #include "popups/Toast.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/TextLocalization.h"
+#include "services/GameService.h"
 
 namespace qv::test {
 namespace {
@@ -757,6 +759,30 @@ TEST_P(LongestLabelsTest, TheOtherPopupsShowTheirTextsWithinTheirLabels) {
     Fill(costume->GetComponent<PopupCostume>()->txtTicket, {"x0", "x99999"});
     Fits(costume);
     Take("popup_costume");
+}
+
+TEST_P(LongestLabelsTest, TheLeaderboardShowsLongNamesAndTheWidestScoresWithinTheirColumns) {
+    // Names are the players' first names at the login provider, any length; a score is any signed 64-bit
+    // number another client may have posted.
+    const std::vector<std::string> names = {"Maximiliana-Josephine Wolkenstein-Trauttmansdorff",
+                                            "\uAE40\uC218\uD55C\uBB34\uAC70\uBD81\uC774\uC640\uB450\uB8E8\uBBF8"
+                                            "\uC0BC\uCC9C\uAC11\uC790\uB3D9\uBC29\uC0AD\uCE58\uCE58\uCE74\uD3EC",
+                                            std::string(64, 'W'), "Ada", ""};
+    const std::vector<std::int64_t> scores = {std::numeric_limits<std::int64_t>::max(),
+                                              std::numeric_limits<std::int64_t>::min(), 9'999'999, 10'000'000, 0};
+    BoardPage page{GameService::Instance()->visitorsBoard};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        page.top.push_back({static_cast<std::int64_t>(i) + 999'998, names[i], scores[i], i == 3});
+    page.around = page.top;
+    page.me = page.top[3];
+    CloseAll();
+    ASSERT_TRUE(game->CPopupMng->OpenLeaderboard());
+    game->CPopupMng->popupLeaderboard->SetBoard(page.board, page);
+    Node* board = Popup("PopupLeaderboard");
+    ASSERT_NE(board, nullptr);
+    Fits(board->Find("Window/List"));
+    Fits(board->Find("Window/Mine"));
+    Take("popup_leaderboard");
 }
 
 TEST_P(LongestLabelsTest, TheLoadingTitleShowsItsVersionAndAFullPercentage) {

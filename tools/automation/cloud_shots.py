@@ -52,7 +52,7 @@ def wait_listening(port, seconds=20):
 class Cloud:
     """The login stand-in and the cloud service on loopback ports of their own, on with-cluster.sh's cluster."""
 
-    def __init__(self, binary, work):
+    def __init__(self, binary, work, users=os.path.join(ROOT, "server", "config", "login-test-users.json")):
         build = os.path.dirname(os.path.abspath(binary))
         tls = os.environ["QV_CLOUD_TLS"]
         self.ca = os.path.join(tls, "ca.pem")
@@ -62,7 +62,7 @@ class Cloud:
         self.login = subprocess.Popen(
             [os.path.join(build, "server", "quorvandell-login"), "--port", str(self.login_port),
              "--certificate", os.path.join(tls, "server.pem"), "--private-key", os.path.join(tls, "server.key"),
-             "--client-id", CLIENT_ID, "--users", os.path.join(ROOT, "server", "config", "login-test-users.json")],
+             "--client-id", CLIENT_ID, "--users", users],
             stdout=log, stderr=log)
         settings = os.path.join(work, "service.json")
         with open(settings, "w") as f:
