@@ -167,6 +167,27 @@ TEST_F(CloudGamesClientTest, EachStepIsKeptOnceWithTheDayOfItsFirstUnlock) {
     EXPECT_EQ(got, std::set<std::string>(sent.begin(), sent.end()));
 }
 
+TEST_F(CloudGamesClientTest, ASignInThatRanOutIsRenewedOnTheLoginAndTheRequestGoesThrough) {
+    auto client = SignedIn();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(Unlock(*client, ids_.achievements.at(2)[0]));
+    // The service's sign-in lasts an hour, a session of the market longer: every sign-in of the service runs out.
+    {
+        auto db = CloudWorld::Get().Db();
+        pqxx::work tx(*db);
+        tx.exec("UPDATE tokens SET expires_at = now() - interval '1 second'");
+        tx.commit();
+    }
+    EXPECT_TRUE(Unlock(*client, ids_.achievements.at(2)[1]));
+    EXPECT_TRUE(Submit(*client, ids_.visitorsBoard, 42));
+    auto list = Achievements(*client);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 2u);
+    auto page = Board(*client, ids_.visitorsBoard);
+    ASSERT_TRUE(page && page->me);
+    EXPECT_EQ(page->me->score, 42);
+}
+
 TEST_F(CloudGamesClientTest, BoardsKeepEachPlayersBestAndShowTheTopAndThePlacesAroundThePlayer) {
     const std::string& board = ids_.mergesBoard;
     // Five players; each row: the scores sent in order, and the best the board keeps.
