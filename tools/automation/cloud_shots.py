@@ -100,11 +100,11 @@ class Cloud:
 class Device(Game):
     """One copy of the game on a data folder of its own, logging in as `player`."""
 
-    def __init__(self, binary, cloud, name, player, language, out, seed, window=None):
+    def __init__(self, binary, cloud, name, player, language, out, seed, window=None, extra=()):
         self.name, self.language, self.out = name, language, out
         data = os.path.join(cloud.work, name)
         os.makedirs(data, exist_ok=True)
-        options = ["--clock", CLOCK, "--language", language, "--deployment", cloud.deployment]
+        options = ["--clock", CLOCK, "--language", language, "--deployment", cloud.deployment, *extra]
         if not window:
             super().__init__(binary, data, seed=seed, options=options + ["--login-as", player])
             return
