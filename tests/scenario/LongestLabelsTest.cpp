@@ -58,6 +58,9 @@
 #include "popups/Toast.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/TextLocalization.h"
+#include "platform/Clock.h"
+#include "services/CloudSaveData.h"
+#include "services/FirebaseManager.h"
 #include "services/GameService.h"
 
 namespace qv::test {
@@ -759,6 +762,41 @@ TEST_P(LongestLabelsTest, TheOtherPopupsShowTheirTextsWithinTheirLabels) {
     Fill(costume->GetComponent<PopupCostume>()->txtTicket, {"x0", "x99999"});
     Fits(costume);
     Take("popup_costume");
+}
+
+TEST_P(LongestLabelsTest, TheCloudSaveShowsTheFurthestMarketInBothColumns) {
+    // The furthest a save shows: the land with the longest name, here and as the furthest reached, the widest gold,
+    // the most gems there can be and twenty years of play; the same copy in the cloud.
+    UserInfo* user = UserInfo::Instance();
+    std::int32_t land = 0;
+    for (std::size_t i = 0; i < user->aCAreaDatas.size(); ++i)
+        if (WidthAt1(*game->txtGem, TextLocalization::GetLocalText(user->aCAreaDatas[i].NAME_TAG)) >
+            WidthAt1(*game->txtGem, TextLocalization::GetLocalText(user->aCAreaDatas[static_cast<std::size_t>(land)].NAME_TAG)))
+            land = static_cast<std::int32_t>(i);
+    CloseAll();
+    user->CSaveData.nCurrAreaIdx = land;
+    user->CSaveData.nReachAreaIdx = land;
+    BigInt widest = LongestBigAmounts().front();
+    for (const BigInt& amount : LongestBigAmounts())
+        if (WidthAt1(*game->txtGem, NumberFormat::FormatBig(amount)) > WidthAt1(*game->txtGem, NumberFormat::FormatBig(widest)))
+            widest = amount;
+    user->ulGold(widest);
+    user->ulGem(std::numeric_limits<std::uint64_t>::max());
+    user->CMyTrophy()[static_cast<std::size_t>(TrophyType::Market)].ulValue = BigInt(20) * 365 * 24 * 3600 + 59 * 60;
+    user->Save();
+    user->TrophyDataSave();
+    user->store().Flush();
+    std::string error;
+    auto copy = CloudSaveData::FromStore(user->store(), Clock::Get().NowTicks()).ToText(error);
+    ASSERT_TRUE(copy) << error;
+    FirebaseManager::Instance()->firebaseJson = *copy;
+    game->CPopupMng->OpenCloudSave();
+    Node* cloud = Popup("PopupCloudSave");
+    ASSERT_NE(cloud, nullptr);
+    Fits(cloud->Find("Window/Local"));
+    Fits(cloud->Find("Window/Server"));
+    Take("popup_cloud_save_furthest");
+    FirebaseManager::Instance()->firebaseJson.clear();
 }
 
 TEST_P(LongestLabelsTest, TheLeaderboardShowsLongNamesAndTheWidestScoresWithinTheirColumns) {
