@@ -48,6 +48,8 @@
 #include "popups/ListItemTrophy.h"
 #include "popups/PopupCostume.h"
 #include "popups/PopupEmployee.h"
+#include "popups/ListItemAchievement.h"
+#include "popups/PopupAchievement.h"
 #include "popups/PopupLands.h"
 #include "popups/PopupLeaderboard.h"
 #include "popups/PopupManager.h"
@@ -797,6 +799,22 @@ TEST_P(LongestLabelsTest, TheCloudSaveShowsTheFurthestMarketInBothColumns) {
     Fits(cloud->Find("Window/Server"));
     Take("popup_cloud_save_furthest");
     FirebaseManager::Instance()->firebaseJson.clear();
+}
+
+TEST_P(LongestLabelsTest, TheAchievementsShowEveryTrophysTitleAndEveryStepUnlocked) {
+    CloseAll();
+    ASSERT_TRUE(game->CPopupMng->OpenAchievement());
+    PopupAchievement* screen = game->CPopupMng->popupAchievement;
+    ASSERT_NE(screen, nullptr);
+    std::vector<AchievementUnlock> all;
+    for (const ListItemAchievement* row : screen->aCListItem)
+        for (const std::string& id : row->ids) all.push_back({id, "2026-12-31T23:59:59Z"});
+    screen->SetUnlocked(all);
+    Node* popup = Popup("PopupAchievement");
+    ASSERT_NE(popup, nullptr);
+    Fits(popup->Find("Window/Summary"));
+    for (const ListItemAchievement* row : screen->aCListItem) Fits(row->node());
+    Take("popup_achievements");
 }
 
 TEST_P(LongestLabelsTest, TheLeaderboardShowsLongNamesAndTheWidestScoresWithinTheirColumns) {
