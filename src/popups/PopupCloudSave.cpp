@@ -48,11 +48,18 @@ std::string PlayedText(const BigInt& seconds) {
     return TextLocalization::Format(TextLocalization::GetLocalText("UI_Played_Value"), {bigint::ToDecimal(hours), mm});
 }
 
+/// Every figure of the gems up to millions; a record may hold up to 2^64 - 1, which takes the unit letters gold is
+/// shown with to fit its column.
+std::string GemsText(std::uint64_t gems) {
+    constexpr std::uint64_t kAllFigures = 10'000'000;
+    return gems < kAllFigures ? TextLocalization::GetCommaText(gems) : TextLocalization::GetFormatText(BigInt(gems), 2);
+}
+
 std::string RowText(const char* row, const PopupCloudSave::Progress& p) {
     const std::string name = row;
     if (name == "Land") return Labelled("UI_Land", LandName(p.land));
     if (name == "Gold") return Labelled("UI_Gold", TextLocalization::GetFormatText(p.gold, 2));
-    if (name == "Gems") return Labelled("UI_Gem", TextLocalization::GetCommaText(p.gems));
+    if (name == "Gems") return Labelled("UI_Gem", GemsText(p.gems));
     if (name == "Reach") return Labelled("UI_Reach", LandName(p.reach));
     return Labelled("UI_Played", PlayedText(p.playedSeconds));
 }

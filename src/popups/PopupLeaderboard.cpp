@@ -86,7 +86,7 @@ void PopupLeaderboard::Show() {
         else
             txtMine->SetText(TextLocalization::Format(TextLocalization::GetLocalText("UI_Board_My_Place"),
                                                       {TextLocalization::GetCommaText(BigInt(page->me->rank)),
-                                                       TextLocalization::GetCommaText(BigInt(page->me->score))}));
+                                                       ListItemLeaderboard::ScoreText(page->me->score)}));
     }
 }
 

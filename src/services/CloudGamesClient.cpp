@@ -88,7 +88,9 @@ std::optional<BoardPage> CloudGamesClient::ParseBoard(const std::string& board, 
     return page;
 }
 
-void CloudGamesClient::Authenticate(Done done) {
+void CloudGamesClient::Authenticate(Done done) { SignIn(std::move(done)); }
+
+void CloudGamesClient::SignIn(Done done) {
     FacebookManager* login = FacebookManager::Instance();
     const std::string access = login ? login->AccessToken() : std::string();
     // The games service signs in on the account's login: without one there is nobody to sign in.
@@ -113,22 +115,48 @@ void CloudGamesClient::Authenticate(Done done) {
     });
 }
 
+void CloudGamesClient::SendSignedIn(std::function<HttpRequest(const std::string& token)> make,
+                                    std::function<void(HttpResponse)> done) {
+    std::weak_ptr<int> alive = alive_;
+    HttpClient::Send(make(token_), [this, alive, make, done = std::move(done)](HttpResponse res) mutable {
+        // The service's sign-in lasts an hour, a session of the market longer: a refused token is renewed on the
+        // login once, and the request sent again; the first refusal stands when the renewal fails.
+        if (res.status != 401 || !alive.lock()) {
+            done(std::move(res));
+            return;
+        }
+        SignIn([this, alive, make = std::move(make), done = std::move(done), res = std::move(res)](bool ok) mutable {
+            if (!ok || !alive.lock()) {
+                done(std::move(res));
+                return;
+            }
+            HttpClient::Send(make(token_), std::move(done));
+        });
+    });
+}
+
 void CloudGamesClient::UnlockAchievement(const std::string& id, Done done) {
-    HttpRequest request = Request("PUT", "/v1/games/achievements/" + HttpClient::Escape(id), token_);
-    HttpClient::Send(std::move(request), [done = std::move(done)](HttpResponse res) {
+    auto make = [id](const std::string& token) {
+        return Request("PUT", "/v1/games/achievements/" + HttpClient::Escape(id), token);
+    };
+    SendSignedIn(make, [done = std::move(done)](HttpResponse res) {
         if (res.status != 200) Log::Warn(std::string(kTag) + "an achievement unlock failed: " + Failure(res));
         done(res.status == 200);
     });
 }
 
 void CloudGamesClient::SubmitScore(const std::string& board, std::int64_t score, Done done) {
-    HttpRequest request = Request("POST", "/v1/games/leaderboards/" + HttpClient::Escape(board) + "/scores", token_);
-    request.body = Json{{"score", score}}.dump();
-    HttpClient::Send(std::move(request), [done = std::move(done)](HttpResponse res) { done(res.status == 200); });
+    auto make = [board, score](const std::string& token) {
+        HttpRequest request = Request("POST", "/v1/games/leaderboards/" + HttpClient::Escape(board) + "/scores", token);
+        request.body = Json{{"score", score}}.dump();
+        return request;
+    };
+    SendSignedIn(make, [done = std::move(done)](HttpResponse res) { done(res.status == 200); });
 }
 
 void CloudGamesClient::LoadAchievements(std::function<void(std::optional<std::vector<AchievementUnlock>>)> done) {
-    HttpClient::Send(Request("GET", "/v1/games/achievements", token_), [done = std::move(done)](HttpResponse res) {
+    auto make = [](const std::string& token) { return Request("GET", "/v1/games/achievements", token); };
+    SendSignedIn(make, [done = std::move(done)](HttpResponse res) {
         if (res.status != 200) {
             Log::Warn(std::string(kTag) + "the achievements could not be read: " + Failure(res));
             done(std::nullopt);
@@ -139,8 +167,10 @@ void CloudGamesClient::LoadAchievements(std::function<void(std::optional<std::ve
 }
 
 void CloudGamesClient::LoadBoard(const std::string& board, std::function<void(std::optional<BoardPage>)> done) {
-    HttpRequest request = Request("GET", "/v1/games/leaderboards/" + HttpClient::Escape(board) + "?top=100&around=2", token_);
-    HttpClient::Send(std::move(request), [board, done = std::move(done)](HttpResponse res) {
+    auto make = [board](const std::string& token) {
+        return Request("GET", "/v1/games/leaderboards/" + HttpClient::Escape(board) + "?top=100&around=2", token);
+    };
+    SendSignedIn(make, [board, done = std::move(done)](HttpResponse res) {
         if (res.status != 200) {
             Log::Warn(std::string(kTag) + "leaderboard " + board + " could not be read: " + Failure(res));
             done(std::nullopt);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/HttpClient.h"
 #include "services/GamesClient.h"
 
 namespace qv {
@@ -23,6 +24,11 @@ public:
     static std::optional<BoardPage> ParseBoard(const std::string& board, const std::string& body);
 
 private:
+    /// The sign-in with the login's access token.
+    void SignIn(Done done);
+    /// Sends the request `make` builds with the service's token, renewing a token the service refuses once.
+    void SendSignedIn(std::function<HttpRequest(const std::string& token)> make, std::function<void(HttpResponse)> done);
+
     std::string token_;  ///< the service's bearer token; in memory only, never logged
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

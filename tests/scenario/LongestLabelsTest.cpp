@@ -48,7 +48,10 @@
 #include "popups/ListItemTrophy.h"
 #include "popups/PopupCostume.h"
 #include "popups/PopupEmployee.h"
+#include "popups/ListItemAchievement.h"
+#include "popups/PopupAchievement.h"
 #include "popups/PopupLands.h"
+#include "popups/PopupLeaderboard.h"
 #include "popups/PopupManager.h"
 #include "popups/PopupMsgBox.h"
 #include "popups/PopupNewProduct.h"
@@ -57,6 +60,10 @@
 #include "popups/Toast.h"
 #include "presentation/NumberFormat.h"
 #include "presentation/TextLocalization.h"
+#include "platform/Clock.h"
+#include "services/CloudSaveData.h"
+#include "services/FirebaseManager.h"
+#include "services/GameService.h"
 
 namespace qv::test {
 namespace {
@@ -757,6 +764,81 @@ TEST_P(LongestLabelsTest, TheOtherPopupsShowTheirTextsWithinTheirLabels) {
     Fill(costume->GetComponent<PopupCostume>()->txtTicket, {"x0", "x99999"});
     Fits(costume);
     Take("popup_costume");
+}
+
+TEST_P(LongestLabelsTest, TheCloudSaveShowsTheFurthestMarketInBothColumns) {
+    // The furthest a save shows: the land with the longest name, here and as the furthest reached, the widest gold,
+    // the most gems there can be and twenty years of play; the same copy in the cloud.
+    UserInfo* user = UserInfo::Instance();
+    std::int32_t land = 0;
+    for (std::size_t i = 0; i < user->aCAreaDatas.size(); ++i)
+        if (WidthAt1(*game->txtGem, TextLocalization::GetLocalText(user->aCAreaDatas[i].NAME_TAG)) >
+            WidthAt1(*game->txtGem, TextLocalization::GetLocalText(user->aCAreaDatas[static_cast<std::size_t>(land)].NAME_TAG)))
+            land = static_cast<std::int32_t>(i);
+    CloseAll();
+    user->CSaveData.nCurrAreaIdx = land;
+    user->CSaveData.nReachAreaIdx = land;
+    BigInt widest = LongestBigAmounts().front();
+    for (const BigInt& amount : LongestBigAmounts())
+        if (WidthAt1(*game->txtGem, NumberFormat::FormatBig(amount)) > WidthAt1(*game->txtGem, NumberFormat::FormatBig(widest)))
+            widest = amount;
+    user->ulGold(widest);
+    user->ulGem(std::numeric_limits<std::uint64_t>::max());
+    user->CMyTrophy()[static_cast<std::size_t>(TrophyType::Market)].ulValue = BigInt(20) * 365 * 24 * 3600 + 59 * 60;
+    user->Save();
+    user->TrophyDataSave();
+    user->store().Flush();
+    std::string error;
+    auto copy = CloudSaveData::FromStore(user->store(), Clock::Get().NowTicks()).ToText(error);
+    ASSERT_TRUE(copy) << error;
+    FirebaseManager::Instance()->firebaseJson = *copy;
+    game->CPopupMng->OpenCloudSave();
+    Node* cloud = Popup("PopupCloudSave");
+    ASSERT_NE(cloud, nullptr);
+    Fits(cloud->Find("Window/Local"));
+    Fits(cloud->Find("Window/Server"));
+    Take("popup_cloud_save_furthest");
+    FirebaseManager::Instance()->firebaseJson.clear();
+}
+
+TEST_P(LongestLabelsTest, TheAchievementsShowEveryTrophysTitleAndEveryStepUnlocked) {
+    CloseAll();
+    ASSERT_TRUE(game->CPopupMng->OpenAchievement());
+    PopupAchievement* screen = game->CPopupMng->popupAchievement;
+    ASSERT_NE(screen, nullptr);
+    std::vector<AchievementUnlock> all;
+    for (const ListItemAchievement* row : screen->aCListItem)
+        for (const std::string& id : row->ids) all.push_back({id, "2026-12-31T23:59:59Z"});
+    screen->SetUnlocked(all);
+    Node* popup = Popup("PopupAchievement");
+    ASSERT_NE(popup, nullptr);
+    Fits(popup->Find("Window/Summary"));
+    for (const ListItemAchievement* row : screen->aCListItem) Fits(row->node());
+    Take("popup_achievements");
+}
+
+TEST_P(LongestLabelsTest, TheLeaderboardShowsLongNamesAndTheWidestScoresWithinTheirColumns) {
+    // Names are the players' first names at the login provider, any length; a score is any signed 64-bit
+    // number another client may have posted.
+    const std::vector<std::string> names = {"Maximiliana-Josephine Wolkenstein-Trauttmansdorff",
+                                            "\uAE40\uC218\uD55C\uBB34\uAC70\uBD81\uC774\uC640\uB450\uB8E8\uBBF8"
+                                            "\uC0BC\uCC9C\uAC11\uC790\uB3D9\uBC29\uC0AD\uCE58\uCE58\uCE74\uD3EC",
+                                            std::string(64, 'W'), "Ada", ""};
+    const std::vector<std::int64_t> scores = {std::numeric_limits<std::int64_t>::max(),
+                                              std::numeric_limits<std::int64_t>::min(), 9'999'999, 10'000'000, 0};
+    BoardPage page{GameService::Instance()->visitorsBoard};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        page.top.push_back({static_cast<std::int64_t>(i) + 999'998, names[i], scores[i], i == 3});
+    page.around = page.top;
+    page.me = page.top[3];
+    CloseAll();
+    ASSERT_TRUE(game->CPopupMng->OpenLeaderboard());
+    game->CPopupMng->popupLeaderboard->SetBoard(page.board, page);
+    Node* board = Popup("PopupLeaderboard");
+    ASSERT_NE(board, nullptr);
+    Fits(board->Find("Window/List"));
+    Fits(board->Find("Window/Mine"));
+    Take("popup_leaderboard");
 }
 
 TEST_P(LongestLabelsTest, TheLoadingTitleShowsItsVersionAndAFullPercentage) {
