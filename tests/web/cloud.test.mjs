@@ -106,18 +106,21 @@ describe('the cloud from the page', {skip}, () => {
   const popup = (d, name) => (d.popups || []).filter((p) => p.name === name).pop();
   const message = (d) => popup(d, 'PopupMsgBox');
 
-  it('logs in through the provider\'s page, uploads the market, and the service holds it', async () => {
+  /** A phone's page of the game on the market, its cloud at `service`, the options open. */
+  async function optionsOn(service, save, timeout = 10) {
     const page = await newPage(b);
     await page.evaluateOnNewDocument((cloud) => { window.QV_DEPLOYMENT = {cloud}; }, {
-      serviceUrl, loginAuthorizeUrl: loginUrl + '/oauth/authorize', loginTokenUrl: loginUrl + '/oauth/token',
-      loginProfileUrl: loginUrl + '/me', loginClientId: clientId, requestTimeoutSeconds: 10, loginTimeoutSeconds: 60});
-    await openMarket(page, server.url, {...quietStart, save: 'cloud'});
+      serviceUrl: service, loginAuthorizeUrl: loginUrl + '/oauth/authorize', loginTokenUrl: loginUrl + '/oauth/token',
+      loginProfileUrl: loginUrl + '/me', loginClientId: clientId, requestTimeoutSeconds: timeout, loginTimeoutSeconds: 60});
+    await openMarket(page, server.url, {...quietStart, save});
     await tap(page, (await dump(page)).controls.options);
-    let d = await until(page, (d) => popup(d, 'PopupOption')?.buttons.Login, 'the options with the login');
+    const d = await until(page, (d) => popup(d, 'PopupOption')?.buttons.Login, 'the options with the login');
     await new Promise((r) => setTimeout(r, 600));  // popped in
-    await shot(page, 'cloud-options-logged-out');
+    return {page, d};
+  }
 
-    // The provider's sign-in page opens in a pop-up window; the player picks the test user there.
+  /** Log in: the provider's sign-in page opens in a window of its own, where the player picks the test user. */
+  async function logIn(page, d) {
     // The window takes the screen (a new tab on a phone): the game's page gets no frames until it closes, so
     // the finger is lifted without waiting for the game's frames after it.
     const window = new Promise((ok) => page.once('popup', ok));
@@ -128,6 +131,13 @@ describe('the cloud from the page', {skip}, () => {
     const signIn = await window;
     await signIn.waitForSelector('a');
     await signIn.$$eval('a', (links, who) => links.find((a) => a.textContent.includes('(' + who + ')')).click(), player);
+    return signIn;
+  }
+
+  it('logs in through the provider\'s page, uploads the market, and the service holds it', async () => {
+    let {page, d} = await optionsOn(serviceUrl, 'cloud');
+    await shot(page, 'cloud-options-logged-out');
+    const signIn = await logIn(page, d);
     d = await until(page, (d) => d.account.loggedIn && popup(d, 'PopupCloudSave'), 'logged in with the cloud save', 30000);
     assert.equal(d.account.profileName, 'Ada');
     assert.equal(popup(d, 'PopupOption').account, 'ID : ' + player);
@@ -172,5 +182,22 @@ describe('the cloud from the page', {skip}, () => {
     assert.doesNotMatch(JSON.stringify(await dump(page)), /[A-Za-z0-9_-]{40,}/);
     assert.doesNotMatch(page.qvLog.join('\n'), /[A-Za-z0-9_-]{40,}|code=/);
     await page.close();
+  });
+
+  it('ends a sign-in with a service that never answers at its timeout, with the game\'s message', async () => {
+    const held = [];
+    const hole = net.createServer((c) => held.push(c));
+    await new Promise((ok) => hole.listen(0, '127.0.0.1', ok));
+    try {
+      let {page, d} = await optionsOn('https://127.0.0.1:' + hole.address().port, 'hung', 2);
+      await logIn(page, d);
+      const started = Date.now();
+      d = await until(page, (d) => message(d)?.texts[0] === 'FIREBASE_ERROR', 'the sign-in\'s failure', 20000);
+      assert.ok(Date.now() - started < 15000, 'the hung sign-in ended after ' + (Date.now() - started) + ' ms');
+      await page.close();
+    } finally {
+      held.forEach((c) => c.destroy());
+      hole.close();
+    }
   });
 });
