@@ -119,8 +119,8 @@ describe('the cloud from the page', {skip}, () => {
     return {page, d};
   }
 
-  /** Log in: the provider's sign-in page opens in a window of its own, where the player picks the test user. */
-  async function logIn(page, d) {
+  /** The login button: the provider's sign-in page opens in a window of its own. */
+  async function openSignIn(page, d) {
     // The window takes the screen (a new tab on a phone): the game's page gets no frames until it closes, so
     // the finger is lifted without waiting for the game's frames after it.
     const window = new Promise((ok) => page.once('popup', ok));
@@ -130,6 +130,12 @@ describe('the cloud from the page', {skip}, () => {
     await page.touchscreen.touchEnd();
     const signIn = await window;
     await signIn.waitForSelector('a');
+    return signIn;
+  }
+
+  /** Log in: the player picks the test user on the provider's page. */
+  async function logIn(page, d) {
+    const signIn = await openSignIn(page, d);
     await signIn.$$eval('a', (links, who) => links.find((a) => a.textContent.includes('(' + who + ')')).click(), player);
     return signIn;
   }
@@ -181,6 +187,15 @@ describe('the cloud from the page', {skip}, () => {
     // Nothing of the account in what the page's script sees or logs: no token, no code.
     assert.doesNotMatch(JSON.stringify(await dump(page)), /[A-Za-z0-9_-]{40,}/);
     assert.doesNotMatch(page.qvLog.join('\n'), /[A-Za-z0-9_-]{40,}|code=/);
+    await page.close();
+  });
+
+  it('gives up a login at once when the player closes the provider\'s window', async () => {
+    const {page, d} = await optionsOn(serviceUrl, 'closed');
+    const signIn = await openSignIn(page, d);
+    await signIn.close();
+    // The login waits 60 s for the provider; a closed window is noticed within a second or two.
+    await until(page, (d) => message(d)?.texts[0] === 'FACEBOOK_LOGIN_FAIL', 'the login\'s failure', 8000);
     await page.close();
   });
 
