@@ -4,6 +4,7 @@
 # it) and the local CA stay in the folder for the next run; delete the folder to start afresh.
 #   QV_CLOUD_DIR   the folder (default build/cloud)
 #   QV_CLOUD_PORT  the service's port (default 8443); QV_LOGIN_PORT the login stand-in's (default 8444)
+#   QV_WEB_ORIGIN  the browser build's origin both answer (default http://127.0.0.1:8080, scripts/web.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source server/scripts/pg-cluster.sh
@@ -12,6 +13,8 @@ build="${BUILD_DIR:-build}"
 dir="${QV_CLOUD_DIR:-$PWD/$build/cloud}"
 service_port="${QV_CLOUD_PORT:-8443}"
 login_port="${QV_LOGIN_PORT:-8444}"
+# The browser build of scripts/web.sh calls both from its own origin.
+web_origin="${QV_WEB_ORIGIN:-http://127.0.0.1:8080}"
 client_id="quorvandell-local"
 
 if [ ! -x "$build/server/quorvandell-cloud" ] || [ ! -x "$build/server/quorvandell-login" ]; then
@@ -54,12 +57,13 @@ cat > "$dir/cloud.json" <<JSON
   "loginProvider": "login",
   "loginProfileUrl": "https://127.0.0.1:$login_port/me",
   "loginCaFile": "$dir/tls/ca.pem",
+  "webOrigin": "$web_origin",
   "accessLog": true
 }
 JSON
 
 "$build/server/quorvandell-login" --port "$login_port" --certificate "$dir/tls/server.pem" \
-  --private-key "$dir/tls/server.key" --client-id "$client_id" --users server/config/login-test-users.json &
+  --private-key "$dir/tls/server.key" --client-id "$client_id" --users server/config/login-test-users.json --web-origin "$web_origin" &
 pids+=($!)
 "$build/server/quorvandell-cloud" --settings "$dir/cloud.json" &
 pids+=($!)

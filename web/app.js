@@ -24,15 +24,21 @@
   const box = layout();
   window.addEventListener('resize', layout);
 
-  // ?seed=7&clock=2024-01-01T09:00:00&language=ko&save=NAME: the same options a command line takes.
+  // ?seed=7&clock=2024-01-01T09:00:00&language=ko&save=NAME&skip-intro: the same options a command line takes.
   const query = new URLSearchParams(location.search);
   const args = ['--window', box.width + 'x' + box.height];
   for (const name of ['seed', 'clock', 'language']) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   }
-  if (query.has('quiet')) args.push('--quiet');
+  for (const flag of ['quiet', 'skip-intro']) {
+    if (query.has(flag)) args.push('--' + flag);
+  }
   const save = (query.get('save') || 'default').replace(/[^A-Za-z0-9_-]/g, '') || 'default';
   args.push('--data-dir', '/saves/' + save);
+  // A site that runs its own cloud names it in a script before this one (window.QV_DEPLOYMENT, the
+  // object of Config/deployment.json); the address bar cannot, so a link never points the game elsewhere.
+  const deployment = window.QV_DEPLOYMENT && typeof window.QV_DEPLOYMENT === 'object' ? JSON.stringify(window.QV_DEPLOYMENT) : null;
+  if (deployment) args.push('--deployment', '/deployment.json');
 
   function show(text) {
     loading.style.display = 'flex';
@@ -44,6 +50,7 @@
   window.Module = {
     canvas: canvas,
     arguments: args,
+    preRun: deployment ? [() => Module.FS.writeFile('/deployment.json', deployment)] : [],
     qvSaveName: save,
     locateFile: (name) => files[name] || name,
     print: (text) => console.log(text),

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+extern "C" int qv_open_window(const char* url);
 #else
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -35,6 +36,14 @@ bool Device::OpenUrl(std::string_view url) {
         Log::Info("device: would open " + g_lastUrl);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A page opens another window only while the player's touch still counts; a blocked one is said so.
+    if (!qv_open_window(g_lastUrl.c_str())) {
+        Log::Warn("device: the browser did not open a window for the address (pop-ups blocked?)");
+        return false;
+    }
+    return true;
+#endif
     if (SDL_OpenURL(g_lastUrl.c_str()) != 0) {
         Log::Warn(std::string("device: cannot open the address: ") + SDL_GetError());
         return false;

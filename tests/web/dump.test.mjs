@@ -39,7 +39,11 @@ describe('the dump', () => {
 
   it('has the desktop\'s members in the desktop\'s order', {skip: !existsSync(game) && 'no desktop build'}, async () => {
     const script = join(dir, 'script.txt');
-    writeFileSync(script, `wait 3\ndump ${join(dir, 'desktop.json')}\n`);
+    // The tutorial skipped and its daily reward put away, as the page's market is opened.
+    writeFileSync(script, ['wait 0.1', 'tap UI/Canvas/Panel/Tutorial/Skip', 'wait 1',
+                           'tap Popup/Canvas/PopupDailyReward/GetReward/Panel/BtnGet', 'wait 0.6',
+                           'tap Popup/Canvas/PopupDailyReward/Window/Close', 'wait 3',
+                           `dump ${join(dir, 'desktop.json')}`].join('\n') + '\n');
     execFileSync(game, ['--headless', '--data-dir', join(dir, 'save'), '--seed', quietStart.seed, '--clock',
                         quietStart.clock, '--quiet', '--script', script], {env: {...process.env, SDL_VIDEODRIVER: 'dummy'}});
     const desktop = JSON.parse(readFileSync(join(dir, 'desktop.json'), 'utf8'));

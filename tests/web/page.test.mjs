@@ -3,7 +3,7 @@
 // the save handed to IndexedDB when the page is hidden. Each case plays its own save.
 import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
-import {browser, dump, newPage, openMarket, phone, quietStart, serve, shot, tablet, tap, until} from './support.mjs';
+import {address, browser, dump, newPage, openMarket, phone, quietStart, serve, shot, skipTutorial, tablet, tap, until} from './support.mjs';
 
 const hangul = /[\uac00-\ud7a3]/;
 
@@ -86,9 +86,12 @@ describe('the page', () => {
 
   it('starts the sound with the first touch, not before', async () => {
     const page = await newPage(b);
-    await openMarket(page, server.url, {...quietStart, save: 'sound'});
+    // Up to the market and no further: skipping the tutorial is the first touch.
+    await page.goto(address(server.url, {...quietStart, save: 'sound'}), {waitUntil: 'load'});
+    await page.waitForFunction(() => window.quorvandell && window.quorvandell.running(), {timeout: 60000});
+    await until(page, (d) => d.scene === 'MainScene' && d.kiosks && d.tutorial, 'the market under the tutorial');
     assert.equal(await page.evaluate(() => Module.qvAudioState()), 'none');
-    await tap(page, (await dump(page)).controls.next);
+    await skipTutorial(page);
     await page.waitForFunction(() => Module.qvAudioState() === 'running', {timeout: 10000});
     await page.waitForFunction(() => Module.qvMusicPlaying(), {timeout: 10000});
     await page.close();

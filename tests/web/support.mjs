@@ -14,8 +14,9 @@ export const shots = process.env.QV_WEB_SHOTS || join(root, 'build-web', 'shots'
 
 export const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 export const tablet = {width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
-// A 1 January clock: a new save has its daily reward for that day, so the market opens bare.
-export const quietStart = {clock: '2024-01-01T09:00:00', seed: '7'};
+// A 1 January clock: a new save has its daily reward for that day. A first start skips the intro, as a
+// player who has seen it does; the tutorial is skipped once the market is up (openMarket).
+export const quietStart = {clock: '2024-01-01T09:00:00', seed: '7', 'skip-intro': ''};
 
 /** The static server of tools/web/serve.py on a free loopback port; `stop()` ends it. */
 export async function serve() {
@@ -35,7 +36,7 @@ export async function serve() {
 }
 
 /** Chromium from PATH (or $CHROMIUM) with a new profile; `--no-sandbox` only when running as root. */
-export async function browser(profileDir = null) {
+export async function browser(profileDir = null, extraArgs = []) {
   let path = process.env.CHROMIUM;
   if (!path) {
     for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
@@ -49,6 +50,7 @@ export async function browser(profileDir = null) {
   const args = ['--headless=new', '--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
                 '--autoplay-policy=user-gesture-required'];
+  args.push(...extraArgs);
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const b = await puppeteer.launch({executablePath: path, args, userDataDir: profile, protocolTimeout: 120000});
   const close = b.close.bind(b);
@@ -77,7 +79,25 @@ export async function openMarket(page, url, query = quietStart) {
   await page.goto(address(url, query), {waitUntil: 'load'});
   await page.waitForFunction(() => window.quorvandell && (window.quorvandell.running() || window.quorvandell.exitCode !== null),
                              {timeout: 60000});
-  await until(page, (d) => d.scene === 'MainScene' && d.kiosks, 'the market');
+  const market = await until(page, (d) => d.scene === 'MainScene' && d.kiosks, 'the market');
+  if (market.tutorial) await skipTutorial(page);
+}
+
+/** A new save's tutorial skipped as a player does, and the daily reward popup it ends with put away. */
+export async function skipTutorial(page) {
+  const d = await until(page, (d) => d.tutorial && d.tutorial.controls, 'the tutorial');
+  await tap(page, d.tutorial.controls.skip);
+  const reward = await until(page, (d) => d.tutorial === false && (d.popups || []).some((p) => p.name === 'PopupDailyReward'),
+                             'the daily reward after the tutorial');
+  const popup = reward.popups.find((p) => p.name === 'PopupDailyReward');
+  if (popup.buttons.BtnGet) {
+    await tap(page, popup.buttons.BtnGet);
+    await until(page, (d) => (d.popups || []).some((p) => p.name === 'PopupDailyReward' && p.buttons.Close && !p.buttons.BtnGet),
+                'the daily reward window');
+  }
+  const shown = (await dump(page)).popups.find((p) => p.name === 'PopupDailyReward');
+  await tap(page, shown.buttons.Close);
+  await until(page, (d) => !(d.popups || []).length, 'the market with no popup');
 }
 
 export const dump = (page) => page.evaluate(() => window.quorvandell.dump());
@@ -106,12 +126,16 @@ const frames = (page, n) => page.evaluate((n) => new Promise((ok) => {
   step(n);
 }), n);
 
-/** A finger on the node at `path`: touch down, and up a few frames later, as a player taps. */
+/** A finger on the node at `path`: touch down, and up a few frames later, as a player taps (the mouse on
+ *  a screen without touch). */
 export async function tap(page, path) {
   const at = await locate(page, path);
-  await page.touchscreen.touchStart(at.x, at.y);
+  const touch = page.viewport()?.hasTouch !== false;
+  if (touch) await page.touchscreen.touchStart(at.x, at.y);
+  else { await page.mouse.move(at.x, at.y); await page.mouse.down(); }
   await frames(page, 3);
-  await page.touchscreen.touchEnd();
+  if (touch) await page.touchscreen.touchEnd();
+  else await page.mouse.up();
   await frames(page, 3);
 }
 

@@ -345,6 +345,14 @@ mergeInto(LibraryManager.library, {
   // over (to the window that opened it, or on the channel when the browser cut that tie) and closes.
   $QvReturn: {
     stop: null,
+    opened: null,  // the window last opened for the player (the login's provider page)
+  },
+  qv_open_window__deps: ['$QvReturn'],
+  qv_open_window: function(url) {
+    var w = null;
+    try { w = window.open(UTF8ToString(url), '_blank'); } catch (e) {}
+    QvReturn.opened = w;
+    return w ? 1 : 0;
   },
   qv_redirect_page_folder__deps: ['$QvHttp'],
   qv_redirect_page_folder: function() {
@@ -367,9 +375,22 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('message', onMessage);
     if (channel) channel.onmessage = function(e) { take(e.data); };
     var timer = setTimeout(function() { deliver(null); }, timeoutMs);
-    QvReturn.stop = function() {
+    // The player who closes the provider's window has given up: the game need not wait out the time. Its
+    // return page posts before it closes itself, so an answer is never taken for a give-up.
+    // The login opens that window once it listens.
+    QvReturn.opened = null;
+    var watch = setInterval(function() {
+      var opened = QvReturn.opened, closed = false;
+      if (!opened) return;
+      try { closed = opened.closed; } catch (e) {}
+      if (!closed) return;
+      clearInterval(watch);
+      setTimeout(function() { if (QvReturn.stop === stop) deliver(null); }, 250);
+    }, 500);
+    var stop = QvReturn.stop = function() {
       QvReturn.stop = null;
       clearTimeout(timer);
+      clearInterval(watch);
       window.removeEventListener('message', onMessage);
       if (channel) channel.close();
     };
