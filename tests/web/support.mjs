@@ -98,6 +98,8 @@ export async function skipTutorial(page) {
   const shown = (await dump(page)).popups.find((p) => p.name === 'PopupDailyReward');
   await tap(page, shown.buttons.Close);
   await until(page, (d) => !(d.popups || []).length, 'the market with no popup');
+  // The dump lists no popup while its close animation plays, but its dim still takes the touches until then.
+  await new Promise((r) => setTimeout(r, 800));
 }
 
 export const dump = (page) => page.evaluate(() => window.quorvandell.dump());

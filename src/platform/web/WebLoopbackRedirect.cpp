@@ -35,6 +35,12 @@ bool LoopbackRedirect::Start(const std::string& path, double timeoutSeconds, con
     }
     // "/callback" → "<the page's folder>callback.html": a static host serves it as it is.
     uri_ = base + (path.starts_with("/") ? path.substr(1) : path) + ".html";
+    if (g_stop) {
+        // Another listener's wait ends here, without a result: the page listens for one login at a time.
+        *g_stop = true;
+        g_done = {};
+        MainThread::EndWork();
+    }
     stop_ = std::make_shared<std::atomic<bool>>(false);
     g_stop = stop_;
     g_done = std::move(done);
