@@ -113,6 +113,9 @@ CloudService::CloudService(ServiceSettings settings)
     if (!settings_.replicaDatabase.empty())
         replica_ = std::make_unique<ConnectionPool>(settings_.replicaDatabase,
                                                     static_cast<size_t>(settings_.databaseConnections), PrepareAll);
+    if (!settings_.redisAddress.empty())
+        boards_ = std::make_unique<RedisBoards>(settings_.redisAddress,
+                                                std::chrono::milliseconds(settings_.redisTimeoutMilliseconds), primary_);
     Route();
 }
 
@@ -401,6 +404,24 @@ Json EntryJson(const LeaderboardStore::Entry& e, long long me) {
     return Json{{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"me", e.accountId == me}};
 }
 
+/// A board's answer from its fast copy, with the names from the database.
+Json BoardJson(pqxx::transaction_base& tx, const std::string& name, const RedisBoards::Window& window, long long me) {
+    std::vector<long long> ids;
+    for (const auto& p : window.top) ids.push_back(p.accountId);
+    for (const auto& p : window.around) ids.push_back(p.accountId);
+    std::vector<std::string> names = ids.empty() ? std::vector<std::string>{} : LeaderboardStore::Names(tx, ids);
+    size_t next = 0;
+    auto places = [&](const std::vector<RedisBoards::Place>& from) {
+        Json out = Json::array();
+        for (const auto& p : from) out.push_back(EntryJson({p.rank, p.accountId, names[next++], p.score}, me));
+        return out;
+    };
+    Json top = places(window.top);
+    Json around = places(window.around);
+    Json mine = window.me ? Json{{"rank", window.me->rank}, {"score", window.me->score}} : Json(nullptr);
+    return Json{{"board", name}, {"top", std::move(top)}, {"me", std::move(mine)}, {"around", std::move(around)}};
+}
+
 /// A whole number from the query within [lowest, highest], `fallback` when absent; none when it is not one.
 std::optional<int> QueryNumber(const Request& req, const char* name, int fallback, int lowest, int highest) {
     if (!req.has_param(name)) return fallback;
@@ -456,6 +477,7 @@ void CloudService::SubmitScore(const Request& req, Response& res) {
         }
         auto kept = LeaderboardStore::Submit(tx, *board, caller.accountId, value);
         tx.commit();
+        if (boards_ && kept.reachedMicros) boards_->Keep(*board, caller.accountId, kept.best, *kept.reachedMicros);
         Answer(res, 200, Json{{"board", name}, {"best", kept.best}, {"improved", kept.improved}});
     });
 }
@@ -474,6 +496,10 @@ void CloudService::ReadBoard(const Request& req, Response& res) {
         bool known = ReadFor(tx, [&](pqxx::transaction_base& t) {
             auto board = LeaderboardStore::Board(t, name);
             if (!board) return false;
+            if (auto fast = boards_ ? boards_->Read(*board, caller.accountId, *top, *around) : std::nullopt) {
+                answer = BoardJson(t, name, *fast, caller.accountId);
+                return true;
+            }
             Json first = Json::array();
             for (const auto& e : LeaderboardStore::Top(t, *board, *top)) first.push_back(EntryJson(e, caller.accountId));
             Json near = Json::array();

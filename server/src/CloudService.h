@@ -9,6 +9,7 @@
 #include "ConnectionPool.h"
 #include "HttpsServer.h"
 #include "ProfileClient.h"
+#include "RedisBoards.h"
 #include "ServiceSettings.h"
 
 namespace qv::cloud {
@@ -30,6 +31,7 @@ private:
     ServiceSettings settings_;
     ConnectionPool primary_;
     std::unique_ptr<ConnectionPool> replica_;
+    std::unique_ptr<RedisBoards> boards_;  ///< the leaderboards' fast copy, when a Redis server is set
     ProfileClient profiles_;
     AddressRateLimiter addresses_;
     HttpsServer server_;

@@ -42,6 +42,7 @@ CloudWorld::CloudWorld() {
                            "--client-id", clientId, "--users", QV_TEST_USERS, "--generated-users", "1000"},
                           work + "/login.log");
     if (!WaitListening(loginPort, 20)) throw std::runtime_error("the login stand-in did not start; see " + work + "/login.log");
+    redis = RedisServer(work);
     main = StartService("main");
 }
 
@@ -71,6 +72,7 @@ nlohmann::json CloudWorld::Settings(int port, const nlohmann::json& overrides) c
         {"loginProfileUrl", "https://127.0.0.1:" + std::to_string(loginPort) + "/me"},
         {"loginCaFile", caFile},
         {"webOrigin", "https://play.quorvandell.test"},
+        {"redisAddress", redis.Address()},
         {"requestsPerAccountPerMinute", 120},
         {"requestsPerAddressPerMinute", 1000000},
     };

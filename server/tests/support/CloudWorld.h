@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "RedisServer.h"
 
 namespace qv::cloud::test {
 
@@ -29,6 +30,7 @@ public:
     std::string work;      ///< the cluster's temporary folder; logs and settings go here
     int loginPort = 0;
     std::string clientId = "quorvandell-test";
+    RedisServer redis;     ///< the leaderboards' fast copy of every service copy that names no other
     Service main;          ///< the service every test shares
 
     /// The settings of a service copy on `port`, with `overrides` merged over them.
