@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "CloudClient.h"
+#include "SaveStore.h"
 #include "ServiceSettings.h"
 #include "CloudWorld.h"
 #include "TestBundle.h"
@@ -225,10 +226,10 @@ int main(int argc, char** argv) {
         auto db = world.Db();
         pqxx::work tx(*db);
         for (int p = 0; p < players; ++p) {
-            auto r = tx.exec_params("SELECT s.body FROM saves s JOIN accounts a ON a.id = s.account_id "
+            auto r = tx.exec_params("SELECT s.body, s.packed FROM saves s JOIN accounts a ON a.id = s.account_id "
                                     "WHERE a.subject = $1 ORDER BY s.version DESC LIMIT 1",
                                     names[p]);
-            if (!lastUpload[p].empty() && (r.empty() || r[0][0].as<std::string>() != lastUpload[p])) ++lost;
+            if (!lastUpload[p].empty() && (r.empty() || qv::cloud::SaveStore::Body(r[0][0], r[0][1]) != lastUpload[p])) ++lost;
         }
     }
 

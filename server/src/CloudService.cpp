@@ -336,8 +336,10 @@ void CloudService::ReadNode(const Request& req, Response& res) {
 }
 
 void CloudService::WriteNode(const Request& req, Response& res) {
-    // Checked before a database connection is taken: a broken body costs the database nothing.
+    // Checked and packed before a database connection is taken: a broken body costs the database nothing, and the
+    // connection (and the account's lock) is held only for the statements.
     std::string problem = CloudBundle::Check(req.body);
+    const std::string packed = problem.empty() ? SaveStore::Pack(req.body) : std::string();
     AsOwner<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
         if (!problem.empty()) {
             tx.commit();
@@ -351,7 +353,7 @@ void CloudService::WriteNode(const Request& req, Response& res) {
             Refuse(res, 412, "the node has changed since that version; read it before writing");
             return;
         }
-        SaveStore::Write(tx, caller.accountId, head + 1, req.body);
+        SaveStore::Write(tx, caller.accountId, head + 1, req.body.size(), packed);
         tx.commit();
         res.set_header("ETag", ETag(head + 1));
         Answer(res, 200, Json{{"version", head + 1}, {"size", req.body.size()}});
