@@ -252,20 +252,15 @@ int main(int argc, char** argv) {
                                 std::to_string(randomPlayer(random))});
         return reply && reply->type == REDIS_REPLY_INTEGER;
     }));
-    // What the service runs: one script for the top 100, the player's place and 5 on each side with their names;
-    // one to keep a best.
+    // What the service runs: one script for the top 100, the player's place and 5 on each side; one to keep a best.
     std::function<std::unique_ptr<int>()> none = [] { return std::make_unique<int>(0); };
     phases.push_back(Run<int>("service: window", readers, seconds, none, [&](int&, auto& random) {
         auto window = boards.Read(kBoard, randomPlayer(random), 100, 5);
-        if (!window || window->top.size() != 100 || !window->me) return false;
-        for (const auto* list : {&window->top, &window->around})
-            for (const auto& p : *list)
-                if (!p.name) return false;  // the service would ask PostgreSQL for it
-        return true;
+        return window && window->top.size() == 100 && window->me;
     }));
     phases.push_back(Run<int>("service: keep", writers, seconds, none, [&](int&, auto& random) {
         boards.Keep(kBoard, randomPlayer(random), static_cast<long long>(random() % 10'000'000),
-                    1'790'000'000'000'000LL + static_cast<long long>(random() % 1'000'000'000), "Player");
+                    1'790'000'000'000'000LL + static_cast<long long>(random() % 1'000'000'000));
         return true;
     }));
     auto cpu1 = CpuSample::Now();

@@ -11,7 +11,7 @@ void AccountStore::Prepare(pqxx::connection& conn) {
     for (bool write : {false, true}) {
         conn.prepare(write ? "authorize_write" : "authorize", std::string(R"SQL(
 WITH caller AS (
-    SELECT a.id, a.subject, a.head_version, a.first_name FROM tokens t JOIN accounts a ON a.id = t.account_id
+    SELECT a.id, a.subject, a.head_version FROM tokens t JOIN accounts a ON a.id = t.account_id
     WHERE t.hash = $1 AND t.expires_at > now())SQL") + (write ? " FOR UPDATE OF a" : "") + R"SQL(),
 counted AS (
     INSERT INTO request_windows AS w (account_id, window_start, hits)
@@ -20,7 +20,7 @@ counted AS (
         SET hits = CASE WHEN w.window_start = EXCLUDED.window_start THEN w.hits + 1 ELSE 1 END,
             window_start = EXCLUDED.window_start
     RETURNING hits)
-SELECT caller.id, caller.subject, counted.hits, caller.head_version, caller.first_name FROM caller, counted)SQL");
+SELECT caller.id, caller.subject, counted.hits, caller.head_version FROM caller, counted)SQL");
     }
     conn.prepare("upsert_account", R"SQL(
 INSERT INTO accounts (public_id, provider, subject, first_name) VALUES ($1, $2, $3, $4)
@@ -35,8 +35,7 @@ std::optional<AccountStore::Caller> AccountStore::Authorize(pqxx::transaction_ba
                                                             bool forWrite) {
     pqxx::result r = tx.exec_prepared(forWrite ? "authorize_write" : "authorize", Crypto::Sha256Hex(token));
     if (r.empty()) return std::nullopt;
-    return Caller{r[0][0].as<long long>(), r[0][1].as<std::string>(), r[0][2].as<int>(), r[0][3].as<long long>(),
-                  r[0][4].as<std::string>()};
+    return Caller{r[0][0].as<long long>(), r[0][1].as<std::string>(), r[0][2].as<int>(), r[0][3].as<long long>()};
 }
 
 AccountStore::SignedIn AccountStore::SignIn(pqxx::work& tx, const std::string& provider, const std::string& subject,

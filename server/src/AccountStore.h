@@ -15,7 +15,6 @@ public:
         std::string subject;  ///< the provider's user id: the name of the account's node
         int requestsThisMinute = 0;
         long long headVersion = 0;  ///< the version of the account's newest copy (0: none yet)
-        std::string firstName;      ///< the player's first name at the login provider, as of the last sign-in
     };
 
     struct SignedIn {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <optional>
 #include <type_traits>
 #include <chrono>
@@ -407,21 +406,16 @@ Json EntryJson(const LeaderboardStore::Entry& e, long long me) {
     return Json{{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"me", e.accountId == me}};
 }
 
-/// A board's answer from its fast copy; a name the set does not hold is read from the database.
+/// A board's answer from its fast copy, with the names from the database.
 Json BoardJson(pqxx::transaction_base& tx, const std::string& name, const RedisBoards::Window& window, long long me) {
-    std::vector<long long> missing;
-    for (const auto* list : {&window.top, &window.around})
-        for (const auto& p : *list)
-            if (!p.name) missing.push_back(p.accountId);
-    std::map<long long, std::string> found;
-    if (!missing.empty()) {
-        std::vector<std::string> names = LeaderboardStore::Names(tx, missing);
-        for (size_t i = 0; i < missing.size(); ++i) found[missing[i]] = names[i];
-    }
+    std::vector<long long> ids;
+    for (const auto& p : window.top) ids.push_back(p.accountId);
+    for (const auto& p : window.around) ids.push_back(p.accountId);
+    std::vector<std::string> names = ids.empty() ? std::vector<std::string>{} : LeaderboardStore::Names(tx, ids);
+    size_t next = 0;
     auto places = [&](const std::vector<RedisBoards::Place>& from) {
         Json out = Json::array();
-        for (const auto& p : from)
-            out.push_back(EntryJson({p.rank, p.accountId, p.name ? *p.name : found[p.accountId], p.score}, me));
+        for (const auto& p : from) out.push_back(EntryJson({p.rank, p.accountId, names[next++], p.score}, me));
         return out;
     };
     Json top = places(window.top);
@@ -485,8 +479,7 @@ void CloudService::SubmitScore(const Request& req, Response& res) {
         }
         auto kept = LeaderboardStore::Submit(tx, *board, caller.accountId, value);
         tx.commit();
-        if (boards_ && kept.reachedMicros)
-            boards_->Keep(*board, caller.accountId, kept.best, *kept.reachedMicros, caller.firstName);
+        if (boards_ && kept.reachedMicros) boards_->Keep(*board, caller.accountId, kept.best, *kept.reachedMicros);
         Answer(res, 200, Json{{"board", name}, {"best", kept.best}, {"improved", kept.improved}});
     });
 }

@@ -28,9 +28,8 @@ LEFT JOIN kept k ON true
 LEFT JOIN leaderboard_scores b ON b.board_id = $1 AND b.account_id = $2)SQL");
     // What the fast copy of a board is rebuilt from, a slice of accounts at a time.
     conn.prepare("board_all_after", R"SQL(
-SELECT s.account_id, s.score, (extract(epoch FROM s.reached_at) * 1000000)::bigint, a.first_name
-FROM leaderboard_scores s JOIN accounts a ON a.id = s.account_id
-WHERE s.board_id = $1 AND s.account_id > $2 ORDER BY s.account_id LIMIT $3)SQL");
+SELECT account_id, score, (extract(epoch FROM reached_at) * 1000000)::bigint FROM leaderboard_scores
+WHERE board_id = $1 AND account_id > $2 ORDER BY account_id LIMIT $3)SQL");
     conn.prepare("board_names", "SELECT id, first_name FROM accounts WHERE id = ANY($1::bigint[])");
     conn.prepare("board_top", R"SQL(
 SELECT s.account_id, a.first_name, s.score FROM leaderboard_scores s JOIN accounts a ON a.id = s.account_id

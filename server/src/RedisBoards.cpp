@@ -13,10 +13,8 @@ namespace qv::cloud {
 
 namespace {
 
-// KEYS: the set, the account -> member hash, the member -> name hash. ARGV: (account, member, score, name)
-// quadruples. Members compare byte by byte, as the set orders equal scores; of two members of one account the
-// greater is the better best. The name is kept with whichever member stays, so a renamed player shows the new name
-// from the next score on, better or not.
+// KEYS: the set, the account -> member hash. ARGV: (account, member, score) triples. Members compare byte by byte,
+// as the set orders equal scores; of two members of one account the greater is the better best.
 const RedisClient::Script kKeep(R"LUA(
 local function beats(a, b)
   for i = 1, #a do
@@ -26,44 +24,32 @@ local function beats(a, b)
   return false
 end
 local changed = 0
-for i = 1, #ARGV, 4 do
+for i = 1, #ARGV, 3 do
   local old = redis.call('HGET', KEYS[2], ARGV[i])
   if not old or beats(ARGV[i + 1], old) then
-    if old then
-      redis.call('ZREM', KEYS[1], old)
-      redis.call('HDEL', KEYS[3], old)
-    end
+    if old then redis.call('ZREM', KEYS[1], old) end
     redis.call('ZADD', KEYS[1], ARGV[i + 2], ARGV[i + 1])
     redis.call('HSET', KEYS[2], ARGV[i], ARGV[i + 1])
-    redis.call('HSET', KEYS[3], ARGV[i + 1], ARGV[i + 3])
     changed = changed + 1
-  else
-    redis.call('HSET', KEYS[3], old, ARGV[i + 3])
   end
 end
 return changed
 )LUA");
 
-// KEYS: the set, the account -> member hash, the ready key, the member -> name hash. ARGV: account, top, around.
-// Nothing when the set is not ready; else {top members, the account's 0-based place or -1, the members around it,
-// the names of the top, the names of those around}, all read at one instant.
+// KEYS: the set, the hash, the ready key. ARGV: account, top, around. Nothing when the set is not ready; else
+// {top members, the account's 0-based place or -1, the members around it}, all read at one instant.
 const RedisClient::Script kRead(R"LUA(
 if redis.call('EXISTS', KEYS[3]) == 0 then return false end
-local function names(members)
-  if #members == 0 then return {} end
-  return redis.call('HMGET', KEYS[4], unpack(members))
-end
 local top = {}
 local n = tonumber(ARGV[2])
 if n > 0 then top = redis.call('ZREVRANGE', KEYS[1], 0, n - 1) end
 local mine = redis.call('HGET', KEYS[2], ARGV[1])
-local rank = false
-if mine then rank = redis.call('ZREVRANK', KEYS[1], mine) end
-if not rank then return {top, -1, {}, names(top), {}} end
+if not mine then return {top, -1, {}} end
+local rank = redis.call('ZREVRANK', KEYS[1], mine)
+if not rank then return {top, -1, {}} end
 local from = rank - tonumber(ARGV[3])
 if from < 0 then from = 0 end
-local near = redis.call('ZREVRANGE', KEYS[1], from, rank + tonumber(ARGV[3]))
-return {top, rank, near, names(top), names(near)}
+return {top, rank, redis.call('ZREVRANGE', KEYS[1], from, rank + tonumber(ARGV[3]))}
 )LUA");
 
 constexpr unsigned long long kSign = 1ULL << 63;
@@ -141,12 +127,11 @@ void RedisBoards::Note(const std::string& what) {
     ServiceLog::Warn("leaderboards: " + what + "; answering from PostgreSQL");
 }
 
-void RedisBoards::Keep(int board, long long accountId, long long best, long long reachedMicros,
-                       const std::string& name) {
+void RedisBoards::Keep(int board, long long accountId, long long best, long long reachedMicros) {
     BoardState& state = State(board);
     try {
-        redis_.Run(kKeep, {Key(board, "scores"), Key(board, "members"), Key(board, "names")},
-                   {std::to_string(accountId), Member(best, reachedMicros, accountId), SetScore(best), name});
+        redis_.Run(kKeep, {Key(board, "scores"), Key(board, "members")},
+                   {std::to_string(accountId), Member(best, reachedMicros, accountId), SetScore(best)});
     } catch (const RedisUnavailable& e) {
         state.stale = true;
         Note(std::string("a score did not reach the set of board ") + std::to_string(board) + " (" + e.what() + ")");
@@ -161,7 +146,7 @@ std::optional<RedisBoards::Window> RedisBoards::Read(int board, long long accoun
     }
     RedisClient::Reply reply{nullptr, freeReplyObject};
     try {
-        reply = redis_.Run(kRead, {Key(board, "scores"), Key(board, "members"), Key(board, "ready"), Key(board, "names")},
+        reply = redis_.Run(kRead, {Key(board, "scores"), Key(board, "members"), Key(board, "ready")},
                            {std::to_string(accountId), std::to_string(top), std::to_string(around)});
     } catch (const RedisUnavailable& e) {
         Note(e.what());
@@ -171,28 +156,24 @@ std::optional<RedisBoards::Window> RedisBoards::Read(int board, long long accoun
         StartRebuild(board, state);
         return std::nullopt;
     }
-    auto members = [](const redisReply* list, const redisReply* names, long long firstRank, std::vector<Place>& out) {
-        if (list->type != REDIS_REPLY_ARRAY || names->type != REDIS_REPLY_ARRAY || names->elements != list->elements)
-            return false;
+    auto members = [](const redisReply* list, long long firstRank, std::vector<Place>& out) {
+        if (list->type != REDIS_REPLY_ARRAY) return false;
         for (size_t i = 0; i < list->elements; ++i) {
             const redisReply* m = list->element[i];
             auto place = m->type == REDIS_REPLY_STRING ? Decode(std::string(m->str, m->len)) : std::nullopt;
             if (!place) return false;
             place->rank = firstRank + static_cast<long long>(i);
-            const redisReply* name = names->element[i];
-            if (name->type == REDIS_REPLY_STRING) place->name = std::string(name->str, name->len);
             out.push_back(*place);
         }
         return true;
     };
     Window window;
-    bool sound = reply->type == REDIS_REPLY_ARRAY && reply->elements == 5 &&
-                 reply->element[1]->type == REDIS_REPLY_INTEGER &&
-                 members(reply->element[0], reply->element[3], 1, window.top);
+    bool sound = reply->type == REDIS_REPLY_ARRAY && reply->elements == 3 &&
+                 reply->element[1]->type == REDIS_REPLY_INTEGER && members(reply->element[0], 1, window.top);
     if (sound && reply->element[1]->integer >= 0) {
         long long rank = reply->element[1]->integer + 1;
         long long from = std::max(1LL, rank - around);
-        sound = members(reply->element[2], reply->element[4], from, window.around);
+        sound = members(reply->element[2], from, window.around);
         for (const auto& p : window.around)
             if (p.rank == rank && p.accountId == accountId) window.me = p;
         sound = sound && window.me;
@@ -249,7 +230,6 @@ bool RedisBoards::Rebuild(int board) {
                         args.push_back(std::to_string(account));
                         args.push_back(Member(score, row[2].as<long long>(), account));
                         args.push_back(SetScore(score));
-                        args.push_back(row[3].as<std::string>());
                         after = account;
                     }
                 } catch (const pqxx::broken_connection&) {
@@ -258,9 +238,9 @@ bool RedisBoards::Rebuild(int board) {
                 }
             }
             if (args.empty()) break;
-            players += static_cast<long long>(args.size() / 4);
-            redis_.Run(kKeep, {Key(board, "scores"), Key(board, "members"), Key(board, "names")}, args);
-            if (args.size() < 4 * kRebuildBatch) break;
+            players += static_cast<long long>(args.size() / 3);
+            redis_.Run(kKeep, {Key(board, "scores"), Key(board, "members")}, args);
+            if (args.size() < 3 * kRebuildBatch) break;
         }
         redis_.Command({"SET", Key(board, "ready"), "1"});
     } catch (const std::exception& e) {

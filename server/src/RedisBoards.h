@@ -20,12 +20,11 @@ namespace qv::cloud {
 
 class RedisBoards {
 public:
-    /// One place as the set holds it, with the player's first name as of the account's last kept score.
+    /// One place as the set holds it: everything but the name, which stays in PostgreSQL.
     struct Place {
         long long rank = 0;
         long long accountId = 0;
         long long score = 0;
-        std::optional<std::string> name;  ///< none when the set holds no name for it (the caller asks PostgreSQL)
     };
     struct Window {
         std::vector<Place> top;
@@ -46,7 +45,7 @@ public:
 
     /// Puts an account's best (as PostgreSQL committed it) in the set; a lower one than the set holds changes
     /// nothing. Never throws: when it does not reach the set, the set is rebuilt before it is read again.
-    void Keep(int board, long long accountId, long long best, long long reachedMicros, const std::string& name);
+    void Keep(int board, long long accountId, long long best, long long reachedMicros);
     /// The board's first `top` places and `around` on each side of the account; none when the set cannot answer
     /// now (the caller asks PostgreSQL). Never throws.
     std::optional<Window> Read(int board, long long accountId, int top, int around);

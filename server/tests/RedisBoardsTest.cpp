@@ -168,7 +168,7 @@ TEST_F(RedisBoardsTest, KeepsThatArriveOutOfOrderLeaveTheBest) {
     const Keep keeps[] = {{500, 20, 500, 20}, {400, 30, 500, 20}, {500, 10, 500, 10},
                           {500, 40, 500, 10}, {501, 50, 501, 50}, {500, 10, 501, 50}};
     for (const Keep& k : keeps) {
-        boards.Keep(7, 42, k.score, k.micros, "Ada");
+        boards.Keep(7, 42, k.score, k.micros);
         auto member = redis.Command({"HGET", "quorvandell:{board:7}:members", "42"});
         ASSERT_EQ(member->type, REDIS_REPLY_STRING);
         EXPECT_EQ(std::string(member->str, member->len), RedisBoards::Member(k.keptScore, k.keptMicros, 42))
