@@ -23,6 +23,7 @@
 #include "CloudWorld.h"
 #include "ConnectionPool.h"
 #include "LeaderboardStore.h"
+#include "NameCache.h"
 #include "RedisBoards.h"
 #include "RedisServer.h"
 
@@ -258,6 +259,17 @@ int main(int argc, char** argv) {
         auto window = boards.Read(kBoard, randomPlayer(random), 100, 5);
         return window && window->top.size() == 100 && window->me;
     }));
+    // The whole board answer but for HTTP and the token check: the window, then the names, as the service reads them.
+    NameCache names;
+    phases.push_back(Run<pqxx::connection>("service: + names", readers, seconds, pg, [&](pqxx::connection& c, auto& random) {
+        auto window = boards.Read(kBoard, randomPlayer(random), 100, 5);
+        if (!window || window->top.size() != 100 || !window->me) return false;
+        std::vector<long long> ids;
+        for (const auto& p : window->top) ids.push_back(p.accountId);
+        for (const auto& p : window->around) ids.push_back(p.accountId);
+        pqxx::nontransaction tx(c);
+        return names.Names(tx, ids).size() == ids.size();
+    }));
     phases.push_back(Run<int>("service: keep", writers, seconds, none, [&](int&, auto& random) {
         boards.Keep(kBoard, randomPlayer(random), static_cast<long long>(random() % 10'000'000),
                     1'790'000'000'000'000LL + static_cast<long long>(random() % 1'000'000'000));
@@ -284,7 +296,7 @@ int main(int argc, char** argv) {
         return met ? "met" : "missed";
     };
     std::printf("  goal (place and top 100 p99 <= 5 ms, >= 5,000 submissions/s): PostgreSQL %s, Redis %s, service %s\n",
-                verdict(0, 1, 2), verdict(3, 4, 5), verdict(6, 6, 7));
+                verdict(0, 1, 2), verdict(3, 4, 5), verdict(7, 7, 8));
     long long failed = stillReady ? 0 : 1;
     for (const auto& p : phases) failed += p.failed;
     return failed == 0 ? 0 : 1;

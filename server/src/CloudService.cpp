@@ -406,12 +406,13 @@ Json EntryJson(const LeaderboardStore::Entry& e, long long me) {
     return Json{{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"me", e.accountId == me}};
 }
 
-/// A board's answer from its fast copy, with the names from the database.
-Json BoardJson(pqxx::transaction_base& tx, const std::string& name, const RedisBoards::Window& window, long long me) {
+/// A board's answer from its fast copy, with the names from the cache or the database.
+Json BoardJson(pqxx::transaction_base& tx, NameCache& cache, const std::string& name, const RedisBoards::Window& window,
+               long long me) {
     std::vector<long long> ids;
     for (const auto& p : window.top) ids.push_back(p.accountId);
     for (const auto& p : window.around) ids.push_back(p.accountId);
-    std::vector<std::string> names = ids.empty() ? std::vector<std::string>{} : LeaderboardStore::Names(tx, ids);
+    std::vector<std::string> names = cache.Names(tx, ids);
     size_t next = 0;
     auto places = [&](const std::vector<RedisBoards::Place>& from) {
         Json out = Json::array();
@@ -499,7 +500,7 @@ void CloudService::ReadBoard(const Request& req, Response& res) {
             auto board = LeaderboardStore::Board(t, name);
             if (!board) return false;
             if (auto fast = boards_ ? boards_->Read(*board, caller.accountId, *top, *around) : std::nullopt) {
-                answer = BoardJson(t, name, *fast, caller.accountId);
+                answer = BoardJson(t, names_, name, *fast, caller.accountId);
                 return true;
             }
             Json first = Json::array();

@@ -8,6 +8,7 @@
 #include "AddressRateLimiter.h"
 #include "ConnectionPool.h"
 #include "HttpsServer.h"
+#include "NameCache.h"
 #include "ProfileClient.h"
 #include "RedisBoards.h"
 #include "ServiceSettings.h"
@@ -32,6 +33,7 @@ private:
     ConnectionPool primary_;
     std::unique_ptr<ConnectionPool> replica_;
     std::unique_ptr<RedisBoards> boards_;  ///< the leaderboards' fast copy, when a Redis server is set
+    NameCache names_;                      ///< the names of the boards' answers from the fast copy
     ProfileClient profiles_;
     AddressRateLimiter addresses_;
     HttpsServer server_;
