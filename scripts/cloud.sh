@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Local play with the cloud: a PostgreSQL cluster in a folder of its own, the cloud service and the login stand-in,
-# all on loopback. Prints the addresses and stops all three cleanly on Ctrl-C. The cluster (and the cloud saves in
+# Local play with the cloud: a PostgreSQL cluster in a folder of its own, redis-server for the leaderboards, the
+# cloud service and the login stand-in, all on loopback. Prints the addresses and stops them all cleanly on Ctrl-C. The cluster (and the cloud saves in
 # it) and the local CA stay in the folder for the next run; delete the folder to start afresh.
 #   QV_CLOUD_DIR   the folder (default build/cloud)
-#   QV_CLOUD_PORT  the service's port (default 8443); QV_LOGIN_PORT the login stand-in's (default 8444)
+#   QV_CLOUD_PORT  the service's port (default 8443); QV_LOGIN_PORT the login stand-in's (default 8444);
+#   QV_REDIS_PORT  redis-server's (default 8445; it keeps nothing on disk: the boards are rebuilt from PostgreSQL)
 #   QV_WEB_ORIGIN  the browser build's origin both answer (default http://127.0.0.1:8080, scripts/web.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,7 @@ build="${BUILD_DIR:-build}"
 dir="${QV_CLOUD_DIR:-$PWD/$build/cloud}"
 service_port="${QV_CLOUD_PORT:-8443}"
 login_port="${QV_LOGIN_PORT:-8444}"
+redis_port="${QV_REDIS_PORT:-8445}"
 # The browser build of scripts/web.sh calls both from its own origin.
 web_origin="${QV_WEB_ORIGIN:-http://127.0.0.1:8080}"
 client_id="quorvandell-local"
@@ -54,6 +56,7 @@ cat > "$dir/cloud.json" <<JSON
   "certificateFile": "$dir/tls/server.pem",
   "privateKeyFile": "$dir/tls/server.key",
   "primaryDatabase": "host=127.0.0.1 port=$(cat "$dir/pg.port") user=qv dbname=quorvandell",
+  "redisAddress": "127.0.0.1:$redis_port",
   "loginProvider": "login",
   "loginProfileUrl": "https://127.0.0.1:$login_port/me",
   "loginCaFile": "$dir/tls/ca.pem",
@@ -64,6 +67,9 @@ JSON
 
 "$build/server/quorvandell-login" --port "$login_port" --certificate "$dir/tls/server.pem" \
   --private-key "$dir/tls/server.key" --client-id "$client_id" --users server/config/login-test-users.json --web-origin "$web_origin" &
+pids+=($!)
+redis-server --port "$redis_port" --bind 127.0.0.1 --dir "$dir" --save "" --appendonly no --protected-mode yes \
+  --logfile "$dir/redis.log" &
 pids+=($!)
 "$build/server/quorvandell-cloud" --settings "$dir/cloud.json" &
 pids+=($!)
@@ -76,6 +82,7 @@ cat <<INFO
 cloud: serving on loopback (Ctrl-C stops everything)
   service        https://127.0.0.1:$service_port   (sign-in POST /v1/signin, nodes /users/<id>.json)
   login          https://127.0.0.1:$login_port/oauth/authorize, /oauth/token, /me   client id $client_id
+  leaderboards   redis://127.0.0.1:$redis_port   (rebuilt from PostgreSQL when it starts empty)
   database       postgresql://qv@127.0.0.1:$(cat "$dir/pg.port")/quorvandell   password in $dir/pg.password
   CA to trust    $dir/tls/ca.pem   (the game's "cloud.caFile" in resources/Config/deployment.json)
 INFO

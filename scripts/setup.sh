@@ -11,7 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool sqlite3
   libcpp-httplib-dev libpqxx-dev libsimdjson-dev postgresql-15 openssl
   libcurl4-openssl-dev ca-certificates
-  redis-server libhiredis-dev
+  redis-server libhiredis-dev libzstd-dev
 )
 
 missing=()

@@ -21,7 +21,11 @@
 
 #include "ChildProcess.h"
 #include "CloudWorld.h"
+#include "ConnectionPool.h"
 #include "LeaderboardStore.h"
+#include "NameCache.h"
+#include "RedisBoards.h"
+#include "RedisServer.h"
 
 using namespace qv::cloud;
 using namespace qv::cloud::test;
@@ -167,14 +171,19 @@ int main(int argc, char** argv) {
     }
     std::printf("  PostgreSQL loaded in %.1f s\n", std::chrono::duration<double>(Clock::now() - t0).count());
 
-    int redisPort = CloudWorld::FreePort();
-    ChildProcess redis({"redis-server", "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--dir", world.work,
-                        "--save", "", "--appendonly", "no", "--protected-mode", "yes"},
-                       world.work + "/redis.log");
-    if (!CloudWorld::WaitListening(redisPort, 20)) {
-        std::fprintf(stderr, "redis-server did not start; see %s/redis.log\n", world.work.c_str());
+    RedisServer redisServer(world.work, "redis-bench");
+    const int redisPort = redisServer.Port();
+    // The service's own rebuild of a board's set from PostgreSQL, as after a Redis restart.
+    ConnectionPool pool(world.database, 4, [](pqxx::connection& c) { LeaderboardStore::Prepare(c); });
+    RedisBoards boards(redisServer.Address(), std::chrono::milliseconds(1000), pool);
+    t0 = Clock::now();
+    if (!boards.Rebuild(kBoard) || !boards.Ready(kBoard)) {
+        std::fprintf(stderr, "the set could not be rebuilt from PostgreSQL\n");
         return 1;
     }
+    std::printf("  Redis set rebuilt from PostgreSQL by the service's code in %.1f s\n",
+                std::chrono::duration<double>(Clock::now() - t0).count());
+    // The bare sorted set beside it: the anchor of what Redis itself costs.
     t0 = Clock::now();
     {
         Redis r(redisPort);
@@ -192,7 +201,7 @@ int main(int argc, char** argv) {
         }
         flush();
         auto card = r.Command({"ZCARD", kRedisKey});
-        std::printf("  Redis loaded %lld members in %.1f s\n", card ? card->integer : -1LL,
+        std::printf("  Redis bare set loaded %lld members in %.1f s\n", card ? card->integer : -1LL,
                     std::chrono::duration<double>(Clock::now() - t0).count());
     }
 
@@ -244,8 +253,31 @@ int main(int argc, char** argv) {
                                 std::to_string(randomPlayer(random))});
         return reply && reply->type == REDIS_REPLY_INTEGER;
     }));
+    // What the service runs: one script for the top 100, the player's place and 5 on each side; one to keep a best.
+    std::function<std::unique_ptr<int>()> none = [] { return std::make_unique<int>(0); };
+    phases.push_back(Run<int>("service: window", readers, seconds, none, [&](int&, auto& random) {
+        auto window = boards.Read(kBoard, randomPlayer(random), 100, 5);
+        return window && window->top.size() == 100 && window->me;
+    }));
+    // The whole board answer but for HTTP and the token check: the window, then the names, as the service reads them.
+    NameCache names;
+    phases.push_back(Run<pqxx::connection>("service: + names", readers, seconds, pg, [&](pqxx::connection& c, auto& random) {
+        auto window = boards.Read(kBoard, randomPlayer(random), 100, 5);
+        if (!window || window->top.size() != 100 || !window->me) return false;
+        std::vector<long long> ids;
+        for (const auto& p : window->top) ids.push_back(p.accountId);
+        for (const auto& p : window->around) ids.push_back(p.accountId);
+        pqxx::nontransaction tx(c);
+        return names.Names(tx, ids).size() == ids.size();
+    }));
+    phases.push_back(Run<int>("service: keep", writers, seconds, none, [&](int&, auto& random) {
+        boards.Keep(kBoard, randomPlayer(random), static_cast<long long>(random() % 10'000'000),
+                    1'790'000'000'000'000LL + static_cast<long long>(random() % 1'000'000'000));
+        return true;
+    }));
     auto cpu1 = CpuSample::Now();
-    redis.Stop(SIGTERM);
+    bool stillReady = boards.Ready(kBoard);  // no keep failed: the set was never marked for a rebuild
+    redisServer.Stop(SIGTERM);
 
     std::printf("  %-20s %9s %8s %8s %8s %7s\n", "", "per s", "p50 ms", "p99 ms", "max ms", "failed");
     for (auto& p : phases) {
@@ -263,9 +295,9 @@ int main(int argc, char** argv) {
                    phases[submit].Rate() >= 5000;
         return met ? "met" : "missed";
     };
-    std::printf("  goal (place and top 100 p99 <= 5 ms, >= 5,000 submissions/s): PostgreSQL %s, Redis %s\n",
-                verdict(0, 1, 2), verdict(3, 4, 5));
-    long long failed = 0;
+    std::printf("  goal (place and top 100 p99 <= 5 ms, >= 5,000 submissions/s): PostgreSQL %s, Redis %s, service %s\n",
+                verdict(0, 1, 2), verdict(3, 4, 5), verdict(7, 7, 8));
+    long long failed = stillReady ? 0 : 1;
     for (const auto& p : phases) failed += p.failed;
     return failed == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "CloudClient.h"
+#include "SaveStore.h"
 #include "ServiceSettings.h"
 #include "CloudWorld.h"
 #include "TestBundle.h"
@@ -92,6 +94,37 @@ double ClusterCpuSeconds() {
         if (rest && std::sscanf(rest + 2, "%*c %ld", &parent) == 1 && parent == postmaster) total += CpuSeconds(pid);
     }
     return total;
+}
+
+/// What the cluster wrote: WAL bytes and full-page images (pg_stat_wal), and 8 KB data pages written out.
+struct ClusterWrites {
+    double walBytes = 0, fullPages = 0, dataPages = 0;
+    static ClusterWrites Now(CloudWorld& world) {
+        auto db = world.Db();
+        pqxx::nontransaction tx(*db);
+        auto wal = tx.exec("SELECT wal_bytes, wal_fpi FROM pg_stat_wal")[0];
+        auto bg = tx.exec("SELECT buffers_checkpoint + buffers_clean + buffers_backend FROM pg_stat_bgwriter")[0];
+        return {wal[0].as<double>(), wal[1].as<double>(), bg[0].as<double>()};
+    }
+};
+
+/// Bytes written to every disk of the machine so far (every program on it), from /proc/diskstats.
+double DiskBytesWritten() {
+    std::FILE* f = std::fopen("/proc/diskstats", "r");
+    if (!f) return 0;
+    char line[512];
+    double sectors = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned major = 0, minor = 0;
+        char name[64] = {};
+        unsigned long long v[7] = {};
+        if (std::sscanf(line, "%u %u %63s %llu %llu %llu %llu %llu %llu %llu", &major, &minor, name, &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5], &v[6]) == 10 &&
+            std::strncmp(name, "loop", 4) != 0 && std::strncmp(name, "ram", 3) != 0 && !std::isdigit(name[std::strlen(name) - 1]))
+            sectors += static_cast<double>(v[6]);
+    }
+    std::fclose(f);
+    return sectors * 512;
 }
 
 }  // namespace
@@ -179,9 +212,13 @@ int main(int argc, char** argv) {
     start.arrive_and_wait();
     began = Clock::now();
     double serviceCpu0 = CpuSeconds(service.process.Pid()), clusterCpu0 = ClusterCpuSeconds();
+    ClusterWrites writes0 = ClusterWrites::Now(world);
+    double disk0 = DiskBytesWritten();
     for (auto& t : threads) t.join();
     ended = Clock::now();
     double serviceCpu = CpuSeconds(service.process.Pid()) - serviceCpu0, clusterCpu = ClusterCpuSeconds() - clusterCpu0;
+    ClusterWrites writes1 = ClusterWrites::Now(world);
+    double disk = DiskBytesWritten() - disk0;
 
     // Lost: a player whose newest stored copy is not its last acknowledged upload.
     int lost = 0;
@@ -189,10 +226,10 @@ int main(int argc, char** argv) {
         auto db = world.Db();
         pqxx::work tx(*db);
         for (int p = 0; p < players; ++p) {
-            auto r = tx.exec_params("SELECT s.body FROM saves s JOIN accounts a ON a.id = s.account_id "
+            auto r = tx.exec_params("SELECT s.body, s.packed FROM saves s JOIN accounts a ON a.id = s.account_id "
                                     "WHERE a.subject = $1 ORDER BY s.version DESC LIMIT 1",
                                     names[p]);
-            if (!lastUpload[p].empty() && (r.empty() || r[0][0].as<std::string>() != lastUpload[p])) ++lost;
+            if (!lastUpload[p].empty() && (r.empty() || qv::cloud::SaveStore::Body(r[0][0], r[0][1]) != lastUpload[p])) ++lost;
         }
     }
 
@@ -216,6 +253,11 @@ int main(int argc, char** argv) {
                 rate, best > 0 ? 100.0 * rate / best : 0.0);
     std::printf("  CPU per request (sign-ins included): service %.0f us, PostgreSQL %.0f us\n",
                 1e6 * serviceCpu / static_cast<double>(all.size()), 1e6 * clusterCpu / static_cast<double>(all.size()));
+    const double uploads = static_cast<double>(puts.size());
+    std::printf("  written per upload: WAL %.0f KB (%.1f full-page images), data pages %.0f KB; the machine's disks "
+                "%.0f MB/s (every program on it)\n",
+                (writes1.walBytes - writes0.walBytes) / uploads / 1024, (writes1.fullPages - writes0.fullPages) / uploads,
+                (writes1.dataPages - writes0.dataPages) * 8 / uploads, disk / seconds / 1e6);
     std::printf("  latency ms      p50     p99     max\n");
     auto row = [](const char* name, std::vector<double> v) {
         double p50 = Percentile(v, 0.50), p99 = Percentile(v, 0.99);

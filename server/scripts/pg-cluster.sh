@@ -26,10 +26,13 @@ listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$dir'
 max_connections = 300
-shared_buffers = 512MB
+shared_buffers = ${QV_PG_SHARED_BUFFERS:-512MB}
 # Uploads are 100 KB each: room for the WAL between checkpoints, and page images compressed.
 max_wal_size = 4GB
 wal_compression = lz4
+# A fresh WAL segment is not written full of zeros first: that doubled what an upload wrote to the disk.
+wal_init_zero = off
+wal_buffers = 64MB
 CONF
   pg_cluster_start "$dir"
   PGPASSWORD="$(cat "$dir/pg.password")" "$PG_BIN/psql" -X -q -h 127.0.0.1 -p "$port" -U qv -d postgres \

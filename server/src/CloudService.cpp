@@ -113,6 +113,9 @@ CloudService::CloudService(ServiceSettings settings)
     if (!settings_.replicaDatabase.empty())
         replica_ = std::make_unique<ConnectionPool>(settings_.replicaDatabase,
                                                     static_cast<size_t>(settings_.databaseConnections), PrepareAll);
+    if (!settings_.redisAddress.empty())
+        boards_ = std::make_unique<RedisBoards>(settings_.redisAddress,
+                                                std::chrono::milliseconds(settings_.redisTimeoutMilliseconds), primary_);
     Route();
 }
 
@@ -333,8 +336,10 @@ void CloudService::ReadNode(const Request& req, Response& res) {
 }
 
 void CloudService::WriteNode(const Request& req, Response& res) {
-    // Checked before a database connection is taken: a broken body costs the database nothing.
+    // Checked and packed before a database connection is taken: a broken body costs the database nothing, and the
+    // connection (and the account's lock) is held only for the statements.
     std::string problem = CloudBundle::Check(req.body);
+    const std::string packed = problem.empty() ? SaveStore::Pack(req.body) : std::string();
     AsOwner<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
         if (!problem.empty()) {
             tx.commit();
@@ -348,7 +353,7 @@ void CloudService::WriteNode(const Request& req, Response& res) {
             Refuse(res, 412, "the node has changed since that version; read it before writing");
             return;
         }
-        SaveStore::Write(tx, caller.accountId, head + 1, req.body);
+        SaveStore::Write(tx, caller.accountId, head + 1, req.body.size(), packed);
         tx.commit();
         res.set_header("ETag", ETag(head + 1));
         Answer(res, 200, Json{{"version", head + 1}, {"size", req.body.size()}});
@@ -399,6 +404,25 @@ namespace {
 
 Json EntryJson(const LeaderboardStore::Entry& e, long long me) {
     return Json{{"rank", e.rank}, {"name", e.name}, {"score", e.score}, {"me", e.accountId == me}};
+}
+
+/// A board's answer from its fast copy, with the names from the cache or the database.
+Json BoardJson(pqxx::transaction_base& tx, NameCache& cache, const std::string& name, const RedisBoards::Window& window,
+               long long me) {
+    std::vector<long long> ids;
+    for (const auto& p : window.top) ids.push_back(p.accountId);
+    for (const auto& p : window.around) ids.push_back(p.accountId);
+    std::vector<std::string> names = cache.Names(tx, ids);
+    size_t next = 0;
+    auto places = [&](const std::vector<RedisBoards::Place>& from) {
+        Json out = Json::array();
+        for (const auto& p : from) out.push_back(EntryJson({p.rank, p.accountId, names[next++], p.score}, me));
+        return out;
+    };
+    Json top = places(window.top);
+    Json around = places(window.around);
+    Json mine = window.me ? Json{{"rank", window.me->rank}, {"score", window.me->score}} : Json(nullptr);
+    return Json{{"board", name}, {"top", std::move(top)}, {"me", std::move(mine)}, {"around", std::move(around)}};
 }
 
 /// A whole number from the query within [lowest, highest], `fallback` when absent; none when it is not one.
@@ -456,6 +480,7 @@ void CloudService::SubmitScore(const Request& req, Response& res) {
         }
         auto kept = LeaderboardStore::Submit(tx, *board, caller.accountId, value);
         tx.commit();
+        if (boards_ && kept.reachedMicros) boards_->Keep(*board, caller.accountId, kept.best, *kept.reachedMicros);
         Answer(res, 200, Json{{"board", name}, {"best", kept.best}, {"improved", kept.improved}});
     });
 }
@@ -474,6 +499,10 @@ void CloudService::ReadBoard(const Request& req, Response& res) {
         bool known = ReadFor(tx, [&](pqxx::transaction_base& t) {
             auto board = LeaderboardStore::Board(t, name);
             if (!board) return false;
+            if (auto fast = boards_ ? boards_->Read(*board, caller.accountId, *top, *around) : std::nullopt) {
+                answer = BoardJson(t, names_, name, *fast, caller.accountId);
+                return true;
+            }
             Json first = Json::array();
             for (const auto& e : LeaderboardStore::Top(t, *board, *top)) first.push_back(EntryJson(e, caller.accountId));
             Json near = Json::array();

@@ -8,7 +8,9 @@
 #include "AddressRateLimiter.h"
 #include "ConnectionPool.h"
 #include "HttpsServer.h"
+#include "NameCache.h"
 #include "ProfileClient.h"
+#include "RedisBoards.h"
 #include "ServiceSettings.h"
 
 namespace qv::cloud {
@@ -30,6 +32,8 @@ private:
     ServiceSettings settings_;
     ConnectionPool primary_;
     std::unique_ptr<ConnectionPool> replica_;
+    std::unique_ptr<RedisBoards> boards_;  ///< the leaderboards' fast copy, when a Redis server is set
+    NameCache names_;                      ///< the names of the boards' answers from the fast copy
     ProfileClient profiles_;
     AddressRateLimiter addresses_;
     HttpsServer server_;

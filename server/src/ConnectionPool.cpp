@@ -1,6 +1,8 @@
 // A fixed number of PostgreSQL connections shared by the request threads.
 #include "ConnectionPool.h"
 
+#include <algorithm>
+
 namespace qv::cloud {
 
 ConnectionPool::ConnectionPool(std::string url, size_t size, Prepare prepare)
@@ -11,11 +13,21 @@ ConnectionPool::ConnectionPool(std::string url, size_t size, Prepare prepare)
 ConnectionPool::Lease ConnectionPool::Acquire(std::chrono::milliseconds wait) {
     size_t slot;
     {
+        // First come, first served: under a burst, a request that arrives as a connection comes free does not take
+        // it from one that has waited, so no request waits far longer than the others.
         std::unique_lock lock(mutex_);
-        if (!freed_.wait_for(lock, wait, [&] { return !free_.empty(); }))
-            throw DatabaseUnavailable("every database connection is busy");
-        slot = free_.back();
-        free_.pop_back();
+        if (!free_.empty() && waiters_.empty()) {
+            slot = free_.back();
+            free_.pop_back();
+        } else {
+            Waiter me;
+            waiters_.push_back(&me);
+            if (!me.handed.wait_for(lock, wait, [&] { return me.slot.has_value(); })) {
+                waiters_.erase(std::find(waiters_.begin(), waiters_.end(), &me));
+                throw DatabaseUnavailable("every database connection is busy");
+            }
+            slot = *me.slot;
+        }
     }
     Lease lease(*this, slot);
     auto& conn = connections_[slot];
@@ -38,11 +50,15 @@ ConnectionPool::Lease ConnectionPool::Acquire(std::chrono::milliseconds wait) {
 }
 
 void ConnectionPool::Release(size_t slot) {
-    {
-        std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (waiters_.empty()) {
         free_.push_back(slot);
+        return;
     }
-    freed_.notify_one();
+    Waiter* next = waiters_.front();
+    waiters_.pop_front();
+    next->slot = slot;
+    next->handed.notify_one();
 }
 
 ConnectionPool::Lease::~Lease() {

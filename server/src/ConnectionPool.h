@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,8 +52,13 @@ public:
 private:
     std::string url_;
     Prepare prepare_;
+    /// A request waiting for a connection; Release hands a freed slot straight to the one that waited longest.
+    struct Waiter {
+        std::condition_variable handed;
+        std::optional<size_t> slot;
+    };
     std::mutex mutex_;
-    std::condition_variable freed_;
+    std::deque<Waiter*> waiters_;
     std::vector<std::unique_ptr<pqxx::connection>> connections_;
     std::vector<unsigned long> openedAfter_;  ///< per slot: the count of breaks when its connection opened
     std::vector<size_t> free_;

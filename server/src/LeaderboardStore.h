@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     struct Submitted {
         long long best = 0;     ///< the account's best score on the board after this submission
         bool improved = false;  ///< this score is the new best
+        /// When the best was reached, in microseconds since 1970; none when a submission for the same account
+        /// running at the same moment holds it, not yet committed.
+        std::optional<long long> reachedMicros;
     };
 
     static void Prepare(pqxx::connection& conn);
@@ -36,6 +40,8 @@ public:
     static std::optional<Entry> Standing(pqxx::transaction_base& tx, int board, long long accountId);
     /// Up to `count` places on each side of `me` (a Standing of the same board), in board order with `me` among them.
     static std::vector<Entry> Around(pqxx::transaction_base& tx, int board, const Entry& me, int count);
+    /// The first names of `accountIds`, in their order ("" for an account that is gone).
+    static std::vector<std::string> Names(pqxx::transaction_base& tx, const std::vector<long long>& accountIds);
 };
 
 }  // namespace qv::cloud

@@ -90,6 +90,15 @@ CREATE TABLE leaderboard_scores (
 );
 CREATE INDEX leaderboard_order ON leaderboard_scores (board_id, neg_score, reached_at, account_id);
 )SQL"},
+        {3, R"SQL(
+-- A copy is kept packed by the service (zstd): the disk takes its WAL at a fixed rate of bytes, and zstd makes a
+-- bundle about half of what the column's own lz4 made of it. Stored as it comes, the database packs it no further.
+-- Copies written before this step keep their text.
+ALTER TABLE saves ALTER COLUMN body DROP NOT NULL;
+ALTER TABLE saves ADD COLUMN packed bytea;
+ALTER TABLE saves ALTER COLUMN packed SET STORAGE EXTERNAL;
+ALTER TABLE saves ADD CONSTRAINT saves_one_body CHECK ((body IS NULL) <> (packed IS NULL));
+)SQL"},
     };
     return steps;
 }

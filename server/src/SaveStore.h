@@ -26,14 +26,20 @@ public:
 
     static void Prepare(pqxx::connection& conn);
 
-    /// Stores `body` as copy `version` (the locked head + 1, see AccountStore::Authorize), moves the head there and
-    /// drops copies past the kept ten.
-    static void Write(pqxx::work& tx, long long accountId, long long version, const std::string& body);
+    /// Stores a bundle of `size` bytes, packed by Pack, as copy `version` (the locked head + 1, see
+    /// AccountStore::Authorize), moves the head there and drops copies past the kept ten.
+    static void Write(pqxx::work& tx, long long accountId, long long version, size_t size, const std::string& packed);
 
     static std::optional<Copy> Newest(pqxx::transaction_base& tx, long long accountId);
     static std::optional<Copy> Version(pqxx::transaction_base& tx, long long accountId, long long version);
     /// The kept copies, newest first.
     static std::vector<CopyInfo> History(pqxx::transaction_base& tx, long long accountId);
+
+    /// The bundle of a stored copy from its two columns: `body` (text, copies of older versions of this service)
+    /// or `packed` (zstd). Throws std::runtime_error when the packed bytes do not unpack.
+    static std::string Body(const pqxx::field& body, const pqxx::field& packed);
+    /// The packed form of a bundle, as the column `packed` holds it.
+    static std::string Pack(const std::string& body);
 };
 
 }  // namespace qv::cloud

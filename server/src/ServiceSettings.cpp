@@ -81,6 +81,8 @@ ServiceSettings ServiceSettings::Load(const std::string& path) {
     r.Text("primaryDatabase", s.primaryDatabase, true);
     r.Text("replicaDatabase", s.replicaDatabase, false);
     r.Number("databaseConnections", s.databaseConnections, 1, 1000);
+    r.Text("redisAddress", s.redisAddress, false);
+    r.Number("redisTimeoutMilliseconds", s.redisTimeoutMilliseconds, 10, 60000);
     r.Text("loginProvider", s.loginProvider, true);
     r.Text("loginProfileUrl", s.loginProfileUrl, true);
     r.Text("loginCaFile", s.loginCaFile, false);
@@ -93,6 +95,13 @@ ServiceSettings ServiceSettings::Load(const std::string& path) {
     r.Flag("accessLog", s.accessLog);
     if (s.loginProfileUrl.rfind("https://", 0) != 0)
         throw std::runtime_error(path + ": the setting \"loginProfileUrl\" is not an https:// address");
+    if (!s.redisAddress.empty()) {
+        size_t colon = s.redisAddress.rfind(':');
+        const std::string port = colon == std::string::npos ? "" : s.redisAddress.substr(colon + 1);
+        if (colon == 0 || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) < 1 || std::stoi(port) > 65535)
+            throw std::runtime_error(path + ": the setting \"redisAddress\" is not a host:port");
+    }
     return s;
 }
 

@@ -17,6 +17,11 @@ struct ServiceSettings {
     /// An upload holds its connection while its commit waits for the disk; 16 left cores idle under 200 players.
     int databaseConnections = 32;
 
+    /// "host:port" of the Redis server holding the leaderboards' fast copy; empty: the boards are read from
+    /// PostgreSQL alone. A password, when the server wants one, is the environment's QV_CLOUD_REDIS_PASSWORD.
+    std::string redisAddress;
+    int redisTimeoutMilliseconds = 250;  ///< a Redis call slower than this is answered from PostgreSQL
+
     std::string loginProvider = "login";  ///< the name accounts of this provider are kept under
     std::string loginProfileUrl;          ///< "https://host:port/me"; asked "?fields=first_name" with the player's token
     std::string loginCaFile;              ///< CA the provider's certificate is checked against; empty: the system's store

@@ -20,6 +20,7 @@
 #include "CloudBundle.h"
 #include "CloudClient.h"
 #include "CloudWorld.h"
+#include "SaveStore.h"
 #include "TestBundle.h"
 
 namespace qv::cloud::test {
@@ -39,10 +40,10 @@ std::map<std::string, std::vector<StoredCopy>> CopiesOf(const std::vector<std::s
     pqxx::work tx(*db);
     for (const auto& p : players) {
         for (const auto& row : tx.exec_params(
-                 "SELECT s.version, s.body, s.size FROM saves s JOIN accounts a ON a.id = s.account_id "
+                 "SELECT s.version, s.body, s.packed, s.size FROM saves s JOIN accounts a ON a.id = s.account_id "
                  "WHERE a.subject = $1 ORDER BY s.version",
                  p))
-            out[p].push_back({row[0].as<long long>(), row[1].as<std::string>(), row[2].as<long long>()});
+            out[p].push_back({row[0].as<long long>(), SaveStore::Body(row[1], row[2]), row[3].as<long long>()});
     }
     return out;
 }

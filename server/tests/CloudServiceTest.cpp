@@ -298,3 +298,36 @@ TEST_F(CloudServiceTest, ServesOnlyTlsThatChecksOut) {
 
 }  // namespace
 }  // namespace qv::cloud::test
+
+namespace qv::cloud::test {
+namespace {
+
+TEST_F(CloudServiceTest, CopiesAreAnsweredVerbatimWhetherStoredPackedOrAsTextByAnEarlierService) {
+    std::string player = NewPlayer();
+    auto session = client.SignIn(player);
+    const std::string packed = TestBundle::Make(player + " packed", 100 * 1024);
+    const std::string text = TestBundle::Make(player + " text", 30 * 1024);
+    ASSERT_EQ(client.Put(Node(player), session.token, packed)->status, 200);
+    ASSERT_EQ(client.Put(Node(player), session.token, packed)->status, 200);
+    {
+        auto db = CloudWorld::Get().Db();
+        pqxx::work tx(*db);
+        // Packed: well under the bundle's size, as the disk writes it.
+        EXPECT_LT(tx.exec_params1("SELECT pg_column_size(s.packed) FROM saves s JOIN accounts a ON a.id = s.account_id "
+                                  "WHERE a.subject = $1 AND s.version = 2",
+                                  player)[0]
+                      .as<long long>(),
+                  static_cast<long long>(packed.size()) * 6 / 10);
+        // Version 1 as a service before packing stored it.
+        tx.exec_params("UPDATE saves s SET body = $2, packed = NULL, size = $3 FROM accounts a "
+                       "WHERE a.id = s.account_id AND a.subject = $1 AND s.version = 1",
+                       player, text, static_cast<long long>(text.size()));
+        tx.commit();
+    }
+    EXPECT_EQ(client.Get(Node(player), session.token)->body, packed);
+    EXPECT_EQ(client.Get("/users/" + player + "/history/1.json", session.token)->body, text);
+    EXPECT_EQ(client.Get("/users/" + player + "/history/2.json", session.token)->body, packed);
+}
+
+}  // namespace
+}  // namespace qv::cloud::test

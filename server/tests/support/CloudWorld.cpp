@@ -43,6 +43,7 @@ CloudWorld::CloudWorld() {
                            "--web-origin", webOrigin},
                           work + "/login.log");
     if (!WaitListening(loginPort, 20)) throw std::runtime_error("the login stand-in did not start; see " + work + "/login.log");
+    redis = RedisServer(work);
     main = StartService("main");
 }
 
@@ -72,6 +73,7 @@ nlohmann::json CloudWorld::Settings(int port, const nlohmann::json& overrides) c
         {"loginProfileUrl", "https://127.0.0.1:" + std::to_string(loginPort) + "/me"},
         {"loginCaFile", caFile},
         {"webOrigin", "https://play.quorvandell.test"},
+        {"redisAddress", redis.Address()},
         {"requestsPerAccountPerMinute", 120},
         {"requestsPerAddressPerMinute", 1000000},
     };

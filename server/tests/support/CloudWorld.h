@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "RedisServer.h"
 
 namespace qv::cloud::test {
 
@@ -31,6 +32,7 @@ public:
     std::string clientId = "quorvandell-test";
     /// The origin of the game's page in a browser that the login stand-in serves besides native apps.
     std::string webOrigin = "https://play.quorvandell.test";
+    RedisServer redis;     ///< the leaderboards' fast copy of every service copy that names no other
     Service main;          ///< the service every test shares
 
     /// The settings of a service copy on `port`, with `overrides` merged over them.
