@@ -3,6 +3,7 @@
 
 #include "EngineTestSupport.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/Mask.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -17,6 +18,7 @@ class DescribeTest : public test::EngineTest {
     Node* AddButton(Node* parent, std::string name) {
         Node* n = parent->AddChild(std::move(name));
         n->AddComponent<Button>();
+        n->SetSize({100, 40});
         return n;
     }
     Node* AddText(Node* parent, std::string name, std::string text) {
@@ -103,5 +105,47 @@ TEST_F(DescribeTest, TextsAndButtonsOfASubtreeInTreeOrder) {
         Node* n = scene().Find(path.get<std::string>());
         ASSERT_NE(n, nullptr) << name;
         EXPECT_TRUE(IsShown(n) && n->button()) << name;
+    }
+}
+
+// What the dump lists as a button, a tap reaches: some of it must be in sight.
+TEST_F(DescribeTest, AButtonListedIsOneATapReaches) {
+    struct Case {
+        const char* name;
+        void (*change)(Node* window, Node* button);
+        bool listed;
+    };
+    const Case cases[] = {
+        {"in sight", [](Node*, Node*) {}, true},
+        {"its window not yet popped in", [](Node* window, Node*) { window->localScale = {0, 0}; }, false},
+        {"its window popping in", [](Node* window, Node*) { window->localScale = {0.05f, 0.05f}; }, true},
+        {"off the screen", [](Node*, Node* button) { button->anchoredPosition = {5000, 0}; }, false},
+        {"scrolled out of its list's viewport",
+         [](Node* window, Node* button) {
+             window->AddComponent<Mask>();
+             window->SetSize({200, 200});
+             button->anchoredPosition = {0, 400};
+         },
+         false},
+        {"half in the viewport",
+         [](Node* window, Node* button) {
+             window->AddComponent<Mask>();
+             window->SetSize({200, 200});
+             button->anchoredPosition = {0, 110};
+         },
+         true},
+    };
+    Node* canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        Node* popup = canvas->AddChild("Popup");
+        Node* window = popup->AddChild("Window");
+        Node* button = AddButton(window, "Btn");
+        AddText(button, "Text", "Go");
+        c.change(window, button);
+        EXPECT_EQ(ShownButtons(popup).contains("Btn"), c.listed) << c.name;
+        EXPECT_EQ(ShownButtonTexts(popup).contains("Btn"), c.listed) << c.name;
+        Rect r;
+        EXPECT_EQ(ReachableRect(button, r), c.listed) << c.name << ": what a tap sees";
+        popup->SetActive(false);
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Json.h"
 #include "platform/scene/Button.h"
+#include "platform/scene/Describe.h"
 #include "platform/scene/Text.h"
 #include "popups/PopupLands.h"
 #include "popups/PopupManager.h"
@@ -201,6 +202,32 @@ TEST_F(StorageYardSceneTest, ARestartSettlesNothingAndFocusSettlesOncePerStay) {
     clock->SetTicks(clock->NowTicks() + 10 * kMinute);
     game->OnFocus(true);
     EXPECT_EQ(yard()->nStorageCnt(), 50) << "settled already in this stay";
+}
+
+// The popup a return opens comes before any frame has grown its window: a dump taken then lists no button a
+// tap cannot reach, and once the window has popped in its bonus is listed and pays.
+TEST_F(StorageYardSceneTest, TheReturnsPopupListsOnlyButtonsATapReaches) {
+    SeedMarket(kAway, 60);
+    Restart(/*reload=*/true);
+    game->OnFocus(false);
+    clock->SetTicks(clock->NowTicks() + 10 * kMinute);
+    game->OnFocus(true);
+    ASSERT_NE(popup(), nullptr);
+    for (float seconds : {0.0f, 0.05f, 0.5f}) {
+        Step(seconds);
+        const Json entry = Dump()["popups"].back();
+        ASSERT_EQ(entry["name"], "PopupOfflineEarn");
+        EXPECT_EQ(entry["buttonTexts"].size(), entry["buttons"].size()) << "after " << seconds << " s";
+        for (const auto& [name, path] : entry["buttons"].items()) {
+            Rect r;
+            EXPECT_TRUE(ReachableRect(Find(path.get<std::string>()), r)) << name << " after " << seconds << " s";
+        }
+    }
+    const Json entry = Dump()["popups"].back();
+    ASSERT_TRUE(entry["buttons"].contains("Bonus"));
+    const BigInt shown = Gold();
+    Tap(entry["buttons"]["Bonus"].get<std::string>());
+    EXPECT_EQ(Gold() - shown, PerMinute() * 10 * 2);
 }
 
 // The settlement, the boxes it took and the time the next absence counts from reach the store together:

@@ -52,7 +52,7 @@ BAD_LOG = ("could not be read", "is damaged", "not a readable database", "unread
 CLOSE_BUTTONS = ("Close", "BtnOk", "Ok", "No", "BtnLater", "BtnGet")
 # Commands answered after the frames they ran: what they changed is committed when `ok` comes. The
 # others (`focus gained`, `clock`, `dump`) are answered at once, and what they change waits for the end
-# of the next frame; `focus lost` flushes the store itself.
+# of the next frame; `focus lost` commits at once all the game holds, an earlier `focus gained`'s payment too.
 FRAME_COMMANDS = ("wait", "frames", "tap", "drag", "press", "move", "release", "key")
 
 
@@ -364,6 +364,7 @@ class Campaign:
         self.failures = []
         self.merging = {}  # (kiosk, slot) -> (old id, id it becomes)
         self.pending = None
+        self.flushed = None  # the dump whose state the last `focus lost` committed, during one action
 
     # --- driving ---------------------------------------------------------------------------------
 
@@ -516,7 +517,12 @@ class Campaign:
         elif action == "wait":
             game.wait(rng.uniform(0.05, 3.0))
         elif action == "away":
+            if not game.committed:
+                self.figures["absences committing the one before"] += 1
             game.send("focus lost")
+            # The loss commits at once everything the game held, a settlement of an earlier absence that
+            # no frame has committed yet included: the state of the last dump, taken after the last action.
+            self.flushed = dump
             game.send("clock +%dm" % rng.randint(1, 150))
             game.send("focus gained")
             if rng.random() < 0.5:
@@ -621,8 +627,11 @@ class Campaign:
             for _ in range(steps):
                 if rng.random() < 0.3:
                     self.outside.visit(rng.random() < 0.5)
+                self.flushed = None
                 context = self.act(game, dump)
                 self.figures["action: " + context.split(" ")[0]] += 1
+                if self.flushed is not None:
+                    exp = self.expect(self.flushed)
                 dump = game.dump()
                 if game.committed:
                     exp = self.expect(dump)

@@ -21,9 +21,17 @@ void CollectTexts(const Node* node, Json& out) {
     for (const auto& child : node->children()) CollectTexts(child.get(), out);
 }
 
+/// A button a finger can reach now: shown, enabled, and some of it in sight. A window still at zero
+/// size before the first frame of its pop-in, or a row scrolled out of its list's viewport, is not.
+bool Tappable(const Node* node) {
+    const Button* b = node->button();
+    Rect r;
+    return b && b->enabled() && ReachableRect(node, r);
+}
+
 void CollectButtons(const Node* node, Json& out) {
     if (!IsShown(node)) return;
-    if (const Button* b = node->button(); b && b->enabled()) {
+    if (Tappable(node)) {
         std::string key = node->name;
         for (int n = 2; out.contains(key); ++n) key = node->name + "#" + std::to_string(n);
         out[key] = node->Path();
@@ -33,7 +41,7 @@ void CollectButtons(const Node* node, Json& out) {
 
 void CollectButtonTexts(const Node* node, Json& out) {
     if (!IsShown(node)) return;
-    if (const Button* b = node->button(); b && b->enabled()) {
+    if (Tappable(node)) {
         std::string key = node->name;
         for (int n = 2; out.contains(key); ++n) key = node->name + "#" + std::to_string(n);
         std::string joined;
