@@ -4,11 +4,11 @@
 namespace qv::cloud {
 
 namespace {
-constexpr const char* kUtc = R"(to_char(%s AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'))";
-
+// A timestamp column as the service's answers write times: UTC, ISO 8601, to the second.
 std::string Utc(const std::string& column) {
-    std::string out = kUtc;
-    out.replace(out.find("%s"), 2, column);
+    std::string out = "to_char(";  // appended: gcc 12 warns falsely (-Wrestrict) on replace() here
+    out += column;
+    out += R"( AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'))";
     return out;
 }
 }  // namespace
