@@ -102,11 +102,6 @@ def product(slot):
     return slot.get("product") or None
 
 
-def row_path(row):
-    """A list row's node: recipe rows list it, upgrade rows only their buy button inside it."""
-    return row.get("path") or row["buyPath"].rsplit("/", 1)[0]
-
-
 class Player:
     """A plain player's habits, applied through the screen only."""
 
@@ -382,24 +377,46 @@ class Player:
     def scroll_to(self, kid, index, rows_key="recipes"):
         """Drags the list until row `index` has its buy button in view.
 
-        One row's step per drag: a slow, short drag carries the list by just that step, where a longer
-        one in the same time would fling it on. A list of 28 rows takes up to 25 steps; the player gives
-        up only when a step no longer moves the list."""
+        A finger comes to rest before it lifts, so the list stops where it is left (the script's
+        `drag` lifts while moving and flings the list on, past the rows between: a 7-row upgrade list
+        showing three jumps from one end to the other). It takes the row at the edge of the shown ones
+        and carries it as many rows as are still to come in, at most a window's worth a drag; it gives
+        up only when a drag no longer moves the list."""
         for _ in range(len(self.kiosk(kid)[rows_key])):
             rows = self.kiosk(kid)[rows_key]
             if rows[index]["buyPath"]:
                 return True
             shown = [i for i, r in enumerate(rows) if r["buyPath"]]
-            if len(shown) < 2:
+            placed = [r["y"] for r in rows if "y" in r]
+            if not shown or len(placed) < 2:
                 return False
-            # the finger moves up to bring later rows in, down for earlier ones
-            src, dst = (shown[-1], shown[-2]) if index > shown[-1] else (shown[0], shown[1])
-            if not self.drag(row_path(rows[src]), row_path(rows[dst]), settle=0.8):
+            # the rows' centres in sight are a row apart, less where the window cuts one
+            pitch = max(abs(a - b) for a, b in zip(placed, placed[1:]))
+            window = max(1, len(shown) - 1)
+            if index > shown[-1]:       # later rows come in from below: the finger moves up
+                start, rise = rows[shown[-1]], min(index - shown[-1], window) * pitch
+            else:
+                start, rise = rows[shown[0]], -min(shown[0] - index, window) * pitch
+            if not self.finger_drag(start["x"], start["y"], rise):
                 return False
             self.game.refresh()
             if [i for i, r in enumerate(self.kiosk(kid)[rows_key]) if r["buyPath"]] == shown:
                 break
         return bool(self.kiosk(kid)[rows_key][index]["buyPath"])
+
+    def finger_drag(self, x, y, rise, steps=4):
+        """Presses at a layout point, moves `rise` units up (down when negative) a step a frame, rests
+        a moment (a list then forgets the speed it was carried at) and lifts."""
+        end = y + rise
+        commands = [f"press {x:.1f} {y:.1f}"]
+        commands += [f"move {x:.1f} {y + rise * k / steps:.1f}" for k in range(1, steps + 1)]
+        commands += ["wait 0.5", f"release {x:.1f} {end:.1f}", "wait 0.5"]
+        for command in commands:
+            answer = self.game.send(command)
+            if answer != "ok":
+                self.note(answer)
+                return False
+        return True
 
     def buy_recipes(self, kid):
         """Buys the recipes that are the cheapest way up the ladder into the free slots."""
