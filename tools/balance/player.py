@@ -6,10 +6,13 @@ read from the dump. Its habits are those of a plain player: skip the tutorial, c
 appears, open the next kiosk once it is affordable, buy recipes into free inventory slots, merge equal
 products, keep the sale slots filled with the best goods, buy kiosk and yard upgrades that cost a few
 minutes of income, spend gems in the info center, and move land as soon as the lands popup offers `Move`.
+With `--feed` it also waits at the dungeon while it has feed and feeds every expedition that asks; with
+`--promote` it keeps the three promotions running.
 
     python3 tools/balance/player.py build/quorvandell --hours 48 --summary /tmp/pacing.json
     python3 tools/balance/player.py build/quorvandell --hours 48 --doc docs/balance.md
     python3 tools/balance/player.py build/quorvandell --minutes 4 --summary /tmp/smoke.json   # smoke run
+    python3 tools/balance/player.py build/quorvandell --hours 48 --feed --promote --summary /tmp/engaged.json
 
 Decisions come every few game seconds at first and every minute later (`--min-interval`,
 `--max-interval`); between them the game runs on with large `wait` chunks.
@@ -32,6 +35,8 @@ MARKERS = ("<!-- measured:begin -->", "<!-- measured:end -->")
 SOURCES = ("tickets", "sales", "dungeon", "vat", "dropped", "offline", "rewards")
 CHECKPOINTS = (600, 3600, 3 * 3600, 10 * 3600, 24 * 3600)   # play times the income is reported at
 AWAY_AT = (3600, 3 * 3600, 10 * 3600, 24 * 3600)           # play times the player steps away for an hour
+PROMOTIONS = ("leaflet", "invitation", "bargainSale")      # the promotion page's start buttons
+FEED_LOOK = 1.0           # seconds between looks at the cards while feeding (a card asks for 3 s)
 
 
 class ScriptError(RuntimeError):
@@ -131,6 +136,10 @@ class Player:
         self.next_sample = 0.0
         self.away = []             # one entry per hour away: when, what it paid, what play paid
         self.away_left = [t for t in AWAY_AT if args.away]
+        self.fed = 0               # cards fed (with --feed)
+        self.feeds_seen = None     # the feed stock the dungeon page last showed
+        self.next_feed_check = 0.0
+        self.promoted = dict.fromkeys(PROMOTIONS, 0)   # promotions started (with --promote)
 
     # -- reading the dump -------------------------------------------------------------------------
     @property
@@ -597,6 +606,58 @@ class Player:
         self.note(f"the move from land {land} did not land in {land + 1} (land {self.s['land']})")
         return False
 
+    # -- promotions and feeding (with --promote and --feed) ------------------------------------------
+    def promote(self):
+        """Starts every promotion that is not running, on the info center's promotion page."""
+        running = {p["type"] for p in self.s.get("promotions", {}).get("running", [])}
+        idle = [t for t in PROMOTIONS if t not in running]
+        if not self.args.promote or not idle or not self.goto(0):
+            return
+        tab = self.s["controls"].get("promotionTab")
+        if tab is None or not self.tap(tab, settle=0.3):
+            return
+        for kind in idle:
+            path = self.game.refresh()["controls"].get(kind)
+            if path and self.tap(path, settle=0.3):
+                self.close_popups()
+                if kind in {p["type"] for p in self.s.get("promotions", {}).get("running", [])}:
+                    self.promoted[kind] += 1
+        entrance = self.game.refresh()["controls"].get("entranceTab")
+        if entrance:
+            self.tap(entrance, settle=0.2)
+
+    def feed_while_waiting(self, seconds):
+        """Spends a wait on the dungeon page while there is feed: every card in sight that asks for a feed
+        (during the 3 s of a walk) gets it dragged from its button. False when it did not wait there."""
+        if not self.args.feed or self.now() < self.next_feed_check:
+            return False
+        if not self.goto(self.s["pages"] - 1):
+            return False
+        self.feeds_seen = sum(f["count"] for f in self.s.get("feeds", []))
+        if self.feeds_seen == 0:
+            self.next_feed_check = self.now() + self.args.feed_check * 60
+            return False
+        end = self.now() + seconds
+        while self.now() < end:
+            d = self.game.refresh()
+            if d["popups"]:
+                self.close_popups()
+                d = self.s
+            if d["page"] != d["pages"] - 1 or not d.get("feeds"):
+                break
+            stock = {f["type"]: f for f in d["feeds"] if f["count"] > 0 and f["path"]}
+            # a card asks while it walks; once dropped on, it sits down to eat (state Feed) and is fed
+            asking = [c for c in d.get("cards", []) if c.get("feed") in stock and c.get("visible")
+                      and c.get("state") == "Walk" and not c.get("fed")]
+            if asking and self.drag(stock[asking[0]["feed"]]["path"], asking[0]["path"], settle=0.25):
+                self.fed += 1
+                continue
+            if not stock:
+                self.next_feed_check = self.now() + self.args.feed_check * 60
+                break
+            self.game.do(f"wait {min(FEED_LOOK, max(0.25, end - self.now())):.2f}")
+        return True
+
     # -- the loop ---------------------------------------------------------------------------------
     def decide(self):
         self.close_popups()
@@ -609,14 +670,19 @@ class Player:
             self.tend(self.open_count())
         self.upgrade_yard()
         self.spend_gems()
+        self.promote()
         self.try_move_land()
         self.close_popups()
 
     def wait(self, seconds):
-        """Lets the market run and learns the income from the gold it made meanwhile."""
+        """Lets the market run and learns the income from the gold it made meanwhile (a feeding player
+        spends the time at the dungeon while it has feed)."""
         before = self.gold()
-        self.game.do(f"wait {seconds:.1f}")
+        start = self.now()
+        if not self.feed_while_waiting(seconds):
+            self.game.do(f"wait {seconds:.1f}")
         self.game.refresh()
+        seconds = max(0.25, self.now() - start)
         gained = max(0, self.gold() - before)
         self.earned += gained
         self.sample()
@@ -683,8 +749,14 @@ class Player:
         earned = self.earned_by_source()
         total = max(1, sum(earned.values()))
         shares = " ".join(f"{k} {100.0 * earned[k] / total:.0f}%" for k in SOURCES if earned[k])
+        extra = ""
+        if self.args.feed:
+            extra += f" fed {self.fed} (feed {self.feeds_seen})"
+        if self.args.promote:
+            extra += " promotions " + "/".join(str(self.promoted[k]) for k in PROMOTIONS)
         return (f"{hms(self.now())} land {s['land']} gold {s['goldLabel']} income/min {fmt(self.income)} "
-                f"gems {s['gems']} top lv [{tops}] yard {s.get('storage', {}).get('level')} earned {fmt(total)}: {shares}")
+                f"gems {s['gems']} top lv [{tops}] yard {s.get('storage', {}).get('level')}{extra} "
+                f"earned {fmt(total)}: {shares}")
 
 
 def fmt(n):
@@ -721,6 +793,9 @@ def summary(player, limit):
         "refused": player.refused,
         "income": player.samples,
         "away": player.away,
+        "strategy": {"feed": player.args.feed, "promote": player.args.promote},
+        "fed": player.fed,
+        "promoted": player.promoted,
     }
 
 
@@ -785,6 +860,11 @@ def parse(argv):
     ap.add_argument("--land-check", type=float, default=10.0, help="minutes between looks at the lands popup")
     ap.add_argument("--gem-check", type=float, default=5.0, help="minutes between visits to the gem upgrades")
     ap.add_argument("--log-minutes", type=float, default=30.0, help="minutes between progress lines")
+    ap.add_argument("--feed", action="store_true",
+                    help="feed expeditions: wait at the dungeon while there is feed, dragging the feed each card asks for onto it")
+    ap.add_argument("--feed-check", type=float, default=10.0, help="minutes between looks at an empty feed stock")
+    ap.add_argument("--promote", action="store_true",
+                    help="start every promotion (leaflets, guild invitation, bargain sale) whenever it is not running")
     ap.add_argument("--no-away", dest="away", action="store_false",
                     help="never step away (by default the player is away for an hour after 1, 3, 10 and 24 h of play)")
     ap.add_argument("--max-restarts", type=int, default=20,
