@@ -33,7 +33,7 @@ PAGE_GLIDE = 0.8          # seconds the map takes to settle on a page after an a
 UPGRADE_WEIGHT = [3.0, 3.0, 1.0, 1.5, 1.5, 2.0, 0.7]   # slots first, as a player values them
 MARKERS = ("<!-- measured:begin -->", "<!-- measured:end -->")
 SOURCES = ("tickets", "sales", "dungeon", "vat", "dropped", "offline", "rewards")
-CHECKPOINTS = (600, 3600, 3 * 3600, 10 * 3600, 24 * 3600)   # play times the income is reported at
+CHECKPOINTS = (600, 3600, 3 * 3600, 10 * 3600, 24 * 3600, 48 * 3600)   # play times the income is reported at
 AWAY_AT = (3600, 3 * 3600, 10 * 3600, 24 * 3600)           # play times the player steps away for an hour
 PROMOTIONS = ("leaflet", "invitation", "bargainSale")      # the promotion page's start buttons
 FEED_LOOK = 1.0           # seconds between looks at the cards while feeding (a card asks for 3 s)
@@ -46,13 +46,21 @@ class ScriptError(RuntimeError):
 class Game:
     """One headless game driven one command at a time over standard input and output."""
 
-    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None, resources=None):
+    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None, resources=None,
+                 windowed=False, size=None):
         self.trace = trace
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        if windowed:
+            # a real window on the X server of $DISPLAY (xvfb-run gives one), in real time; a first
+            # start through the logo would play the intro, which this player skips
+            env["SDL_VIDEODRIVER"] = "x11"
+            mode = ["--skip-intro"]
+        else:
+            env["SDL_VIDEODRIVER"] = "dummy"
+            mode = ["--headless"] + (["--step", str(step)] if step else [])
         self.proc = subprocess.Popen(
-            [binary, "--headless", "--quiet", "--seed", str(seed), "--clock", clock,
-             "--data-dir", data_dir, "--script", "-"] + (["--step", str(step)] if step else [])
-            + (["--resources", resources] if resources else []),
+            [binary] + mode + ["--quiet", "--seed", str(seed), "--clock", clock, "--data-dir", data_dir, "--script", "-"]
+            + (["--window", size] if size else []) + (["--resources", resources] if resources else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.dump_path = os.path.join(data_dir, "dump.json")
         self.state = {}
@@ -157,8 +165,14 @@ class Player:
         """Starts the game on the save, its clock where the last launch left it."""
         start = datetime.datetime.fromisoformat(CLOCK) + datetime.timedelta(seconds=self.offset)
         game = Game(self.args.binary, self.data_dir, self.args.seed + self.restarts,
-                    start.isoformat(timespec="seconds"), self.trace, self.args.step, self.args.resources)
+                    start.isoformat(timespec="seconds"), self.trace, self.args.step, self.args.resources,
+                    self.args.windowed, self.args.window)
         game.do("wait 1")
+        # a window shows the logo and the title before the market
+        for _ in range(60):
+            if game.refresh().get("scene") == "MainScene" and "title" not in game.state and "page" in game.state:
+                break
+            game.do("wait 0.5")
         # A new save (or one left mid-tutorial) begins with the tutorial: this player skips it with
         # its button; the daily reward its end opens is closed like any other popup.
         tutorial = game.refresh().get("tutorial")
@@ -869,6 +883,9 @@ def parse(argv):
                     help="never step away (by default the player is away for an hour after 1, 3, 10 and 24 h of play)")
     ap.add_argument("--max-restarts", type=int, default=20,
                     help="how often the game may be restarted after a refused command or a crash")
+    ap.add_argument("--windowed", action="store_true",
+                    help="play in a real window (needs a display, e.g. under xvfb-run) in real time instead of headless")
+    ap.add_argument("--window", help="the window's (or headless screen's) size in pixels, WxH")
     ap.add_argument("--data-dir", help="save folder (default: a fresh temporary one)")
     ap.add_argument("--resources", help="the game's resource folder (default: the game's own; tables are read from its Data)")
     ap.add_argument("--trace", help="write every command sent to the game here (a replayable script)")

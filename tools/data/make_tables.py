@@ -43,7 +43,7 @@ PAYBACK_GROWTH = 1.25
 BUY_GROWTH = SELL_GROWTH * PAYBACK_GROWTH
 SELL_BASE = 400      # the first kiosk's level-1 goods: a first merge sells for more than a ticket (500)
 REWARD_SALES = 2     # a new level's unlock reward, in sales of it (paid as two halves)
-OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 8_000_000_000}   # kiosks 2-6
+OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 12_000_000_000}   # kiosks 2-6
 SHIFT = {1: 0.0}
 SHIFT.update({k: math.log(p / (SELL_BASE * PAYBACK)) / math.log(BUY_GROWTH) for k, p in OPEN_PRICE.items()})
 SELL_1 = {k: SELL_BASE * SELL_GROWTH ** SHIFT[k] for k in KIOSKS}
@@ -71,7 +71,10 @@ def cool(k, lv):
     # A sale slot restocks slowly, the more slowly the dearer its goods: a slot sells a few times
     # a minute, so more sale slots and the cooldown upgrade pay, and the yard's offline minutes
     # (a tenth of each slot's price, doubled and credited twice) weigh against an hour of play.
-    return 8 + 2 * lv
+    # The cheap goods of the first quarter hour restock within seconds, so the counters keep up with
+    # the heroes: each more hero (a promotion, a fed expedition) buys goods instead of only adding to
+    # the dungeon's fee.
+    return 4 + 2 * lv
 
 
 def open_reward_gem(lv):
@@ -186,12 +189,12 @@ def trophy_rows():
 # (GOLD_RATE, PRICE_RATE, NEED_GOLD): NEED_GOLD of land k is the profit to earn in land k-1.
 LANDS = [
     (1, 1, 0),
-    (3, 2, 12 * 10 ** 12),
-    (10, 5, 600 * 10 ** 12),
-    (30, 12, 18 * 10 ** 15),
-    (100, 30, 540 * 10 ** 15),
-    (300, 70, 16 * 10 ** 18),
-    (1000, 150, 480 * 10 ** 18),
+    (3, 2, 25 * 10 ** 12),
+    (10, 5, 8 * 10 ** 15),
+    (30, 12, 240 * 10 ** 15),
+    (100, 30, 7_200 * 10 ** 15),
+    (300, 70, 216 * 10 ** 18),
+    (1000, 150, 6_480 * 10 ** 18),
 ]
 
 
