@@ -7,10 +7,8 @@ The game runs in a window on the X server (not headless) in real time, from a ne
 skipped with --skip-intro, the tutorial with its skip button. The player's habits are those of
 player.py; only the waits between its decisions are spent where there is something to see:
 - the first merges: a picture right after each of the first few;
-- the street: now and then the map is held all but half way from the entrance to the first kiosk for
-  a few seconds, a picture every quarter second, so that a ticket's floating amount (over the
-  entrance's counter, at the left edge) and a sale's (over the kiosk's, at the right edge) can be
-  caught side by side;
+- the counters: now and then a few seconds on the entrance's page and then on the first kiosk's, a
+  picture every quarter second, so that a ticket's rising amount and a sale's are caught;
 - otherwise the first kiosk's page, a picture every 20 seconds of play.
 OUT_DIR gets the pictures (NNNN_<play time>_<what>.png), the player's log and its summary (summary.json).
 """
@@ -21,8 +19,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import player  # noqa: E402
 
-STREET_EVERY = 150.0   # seconds of play between looks at the street
-STREET_HOLD = 8.0      # seconds the map is held there
+WATCH_EVERY = 150.0    # seconds of play between close looks at the entrance's and the first kiosk's counters
+WATCH_HOLD = 4.0       # seconds each close look lasts
 MERGE_SHOTS = 6        # pictures of the first merges
 PAGE_SHOTS = 20.0      # seconds between pictures of the first kiosk's page
 
@@ -32,7 +30,7 @@ class WindowPlayer(player.Player):
         self.out = out
         self.shots = 0
         self.merges_shot = 0
-        self.next_street = 60.0
+        self.next_watch = 60.0
         self.next_page_shot = 0.0
         super().__init__(args, data_dir)
 
@@ -49,29 +47,22 @@ class WindowPlayer(player.Player):
             self.shot(f"merge{self.merges_shot}_kiosk{kid}")
         return merged
 
-    def hold_street(self):
-        """Holds the map all but half a page from the entrance towards the first kiosk, so that the
-        entrance's counter shows at the left edge and the kiosk's at the right, with a picture every
-        quarter second; then lets it slide back to the entrance (less than half a page)."""
-        if not self.goto(0):
+    def watch(self, page, what):
+        """Stays on a page for a few seconds with a picture every quarter second: a ticket's or a
+        sale's amount rises over the counter for about a second, so some pictures catch it."""
+        if not self.goto(page):
             return
-        x, y = 700.0, 950.0        # the sky over the street: no hero there to grab
-        for k in range(11):
-            self.game.do(f"{'press' if k == 0 else 'move'} {x - 37.5 * k} {y}")
-        for _ in range(int(STREET_HOLD / 0.25)):
+        for _ in range(int(WATCH_HOLD / 0.25)):
             self.game.do("wait 0.25")
-            self.shot("street")
-        self.game.do(f"move {x - 100} {y}")
-        self.game.do("wait 0.3")
-        self.game.do(f"release {x - 100} {y}")
-        self.game.do("wait 1")
+            self.shot(what)
 
     def feed_while_waiting(self, seconds):
         """The wait between decisions, spent where there is something to see."""
         end = self.now() + seconds
-        if self.now() >= self.next_street and self.open_count() >= 1:
-            self.next_street = self.now() + STREET_EVERY
-            self.hold_street()
+        if self.now() >= self.next_watch and self.open_count() >= 1:
+            self.next_watch = self.now() + WATCH_EVERY
+            self.watch(0, "entrance")
+            self.watch(1, "kiosk1_sale")
         elif self.goto(1):
             while self.now() < end:
                 if self.now() >= self.next_page_shot:
