@@ -187,14 +187,17 @@ def trophy_rows():
 
 # ---- lands --------------------------------------------------------------------------------
 # (GOLD_RATE, PRICE_RATE, NEED_GOLD): NEED_GOLD of land k is the profit to earn in land k-1.
+# The first goal comes some nine hours into play. In the second land income climbs for a day and
+# then levels off near 1.2P an hour (the ladders run out), so its goal sets the wait for the third
+# land almost alone: 20P is about a day and a half there. Each later goal is 30 times the one before.
 LANDS = [
     (1, 1, 0),
     (3, 2, 25 * 10 ** 12),
-    (10, 5, 8 * 10 ** 15),
-    (30, 12, 240 * 10 ** 15),
-    (100, 30, 7_200 * 10 ** 15),
-    (300, 70, 216 * 10 ** 18),
-    (1000, 150, 6_480 * 10 ** 18),
+    (10, 5, 20 * 10 ** 15),
+    (30, 12, 600 * 10 ** 15),
+    (100, 30, 18_000 * 10 ** 15),
+    (300, 70, 540 * 10 ** 18),
+    (1000, 150, 16_200 * 10 ** 18),
 ]
 
 
