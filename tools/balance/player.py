@@ -712,9 +712,13 @@ class Player:
         """An hour away: the game goes to the background, the clock moves on, and it comes back.
 
         What the hour paid (the offline earnings with the popup's bonus, which the player takes) is set
-        against the gold the last hour of play earned."""
+        against the gold the last hour of play earned, both in the same land (a new land starts afresh,
+        its yard at level 1: an hour away just after a move would be set against the old land's hour)."""
         if not self.away_left or self.now() < self.away_left[0]:
             return
+        moves = [t for k, t in self.marks.items() if k.startswith("land move")]
+        if moves and self.now() - max(moves) < 3600:
+            return      # postponed to an hour into the new land: its yard and its hour of play are measured
         self.away_left.pop(0)
         if not self.samples:
             return

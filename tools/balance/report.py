@@ -107,8 +107,9 @@ def checks(runs):
             if b > 0 and (worst is None or a / b > worst):
                 worst = a / b
     if worst is not None:
-        out.append(f"| a milestone's gap against the one before it | at most {RUNAWAY:g} times faster | "
-                   f"at most {worst:.2f} times faster |")
+        note = " (every gap longer than the one before)" if worst < 1 else ""
+        out.append(f"| a milestone's gap against the one before it | at most {RUNAWAY:g} times shorter | "
+                   f"the gap before / the gap after: at most {worst:.2f}{note} |")
     return out
 
 
