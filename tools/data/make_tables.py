@@ -187,9 +187,9 @@ def trophy_rows():
 
 # ---- lands --------------------------------------------------------------------------------
 # (GOLD_RATE, PRICE_RATE, NEED_GOLD): NEED_GOLD of land k is the profit to earn in land k-1.
-# The first goal comes some nine hours into play. In the second land income climbs for a day and
-# then levels off near 1.2P an hour (the ladders run out), so its goal sets the wait for the third
-# land almost alone: 20P is about a day and a half there. Each later goal is 30 times the one before.
+# The first goal comes some nine hours into play. In the second land, once its kiosks are open,
+# income climbs only about a sixth an hour (the ladders are long), so a goal there sets the wait for
+# the third land: 20P is about a day and a quarter of play. Each later goal is 30 times the one before.
 LANDS = [
     (1, 1, 0),
     (3, 2, 25 * 10 ** 12),
