@@ -42,7 +42,7 @@ PAYBACK = 5.0
 PAYBACK_GROWTH = 1.25
 BUY_GROWTH = SELL_GROWTH * PAYBACK_GROWTH
 SELL_BASE = 400      # the first kiosk's level-1 goods: a first merge sells for more than a ticket (500)
-REWARD_SALES = 2     # a new level's unlock reward, in sales of it (paid as two halves)
+REWARD_SALES = 1     # a new level's unlock reward, in sales of it (paid as two halves)
 OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 12_000_000_000}   # kiosks 2-6
 SHIFT = {1: 0.0}
 SHIFT.update({k: math.log(p / (SELL_BASE * PAYBACK)) / math.log(BUY_GROWTH) for k, p in OPEN_PRICE.items()})
@@ -88,8 +88,9 @@ def open_reward_gem(lv):
 
 
 def open_reward_gold(k, lv):
-    # Paid twice by the game: a new level's first appearance is worth two of its sales, a welcome
-    # bonus well below what the level cost to reach (a tenth to a third of its recipe).
+    # Paid twice by the game: a new level's first appearance is worth one of its sales, a welcome
+    # bonus well below what the level cost to reach (a sixth of its recipe or less); at two
+    # sales the rewards were a tenth of the income at ten minutes, pushing sales under half of it.
     if lv == 1:
         return 0
     return round_sig(REWARD_SALES / 2 * sell_price(k, lv))
