@@ -172,12 +172,18 @@ void PagePurchase::Describe(Json& kiosk) const {
     Json rows = Json::array();
     for (const ListItemProduct* row : aCListItemProduct) {
         const ProductData* d = row->GetData();
-        rows.push_back({{"path", PathOrNull(row->node())},
-                        {"productId", d ? d->ID : 0},
-                        {"state", row->StateName()},
-                        {"price", bigint::ToDecimal(row->GetPrice(false))},
-                        {"gemPrice", d ? 2 * d->LV : 0},
-                        {"buyPath", listrows::InView(row->btnBuy ? row->btnBuy->node() : nullptr, rtfContent) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}});
+        Json entry = {{"path", PathOrNull(row->node())},
+                      {"productId", d ? d->ID : 0},
+                      {"state", row->StateName()},
+                      {"price", bigint::ToDecimal(row->GetPrice(false))},
+                      {"gemPrice", d ? 2 * d->LV : 0},
+                      {"buyPath", listrows::InView(row->btnBuy ? row->btnBuy->node() : nullptr, rtfContent) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}};
+        // Where a finger takes the row to scroll the list: the middle of the part of it in sight.
+        if (Rect r; ReachableRect(row->node(), r)) {
+            entry["x"] = r.x + r.w / 2;
+            entry["y"] = r.y + r.h / 2;
+        }
+        rows.push_back(std::move(entry));
     }
     kiosk["recipes"] = std::move(rows);
 }

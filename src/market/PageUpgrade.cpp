@@ -141,12 +141,18 @@ void PageUpgrade::Describe(Json& kiosk) const {
     for (const ListItemUpgrade* row : aCListItem) {
         if (!row) continue;
         auto k = static_cast<std::size_t>(row->nIdx);
-        rows.push_back({{"index", row->nIdx},
-                        {"lv", CSaveData.nUpgradeLv[k]},
-                        {"value", CSaveData.nUpgraeValue[k]},
-                        {"max", row->isMax()},
-                        {"price", bigint::ToDecimal(GetPrice(row->nIdx))},
-                        {"buyPath", listrows::InView(row->btnBuy ? row->btnBuy->node() : nullptr, rtfContent) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}});
+        Json entry = {{"index", row->nIdx},
+                      {"lv", CSaveData.nUpgradeLv[k]},
+                      {"value", CSaveData.nUpgraeValue[k]},
+                      {"max", row->isMax()},
+                      {"price", bigint::ToDecimal(GetPrice(row->nIdx))},
+                      {"buyPath", listrows::InView(row->btnBuy ? row->btnBuy->node() : nullptr, rtfContent) ? ShownPathOrNull(row->btnBuy->node()) : Json(nullptr)}};
+        // Where a finger takes the row to scroll the list: the middle of the part of it in sight.
+        if (Rect r; ReachableRect(row->node(), r)) {
+            entry["x"] = r.x + r.w / 2;
+            entry["y"] = r.y + r.h / 2;
+        }
+        rows.push_back(std::move(entry));
     }
     kiosk["upgrades"] = std::move(rows);
 }

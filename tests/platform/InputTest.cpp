@@ -233,6 +233,39 @@ TEST_F(InputTest, DraggingScrollsAndCancelsTheClick) {
     EXPECT_NEAR(total.y, 50, 1e-3);
 }
 
+TEST_F(InputTest, AListGlidesOnAfterAMovingFingerLiftsAndStaysWhereARestingOneLeftIt) {
+    for (bool rests : {false, true}) {
+        SCOPED_TRACE(rests ? "the finger rests before it lifts" : "the finger lifts while it moves");
+        Node* canvas = MakeCanvas(rests ? "R" : "M");
+        Node* view = Box(canvas, "view", {0, 0}, {300, 300});
+        view->AddComponent<Mask>();
+        Node* content = view->AddChild("content");
+        content->anchorMin = content->anchorMax = content->pivot = {0, 1};
+        content->sizeDelta = {300, 3000};
+        auto* sv = view->AddComponent<ScrollView>();
+        sv->content = content;
+        sv->horizontal = false;
+        Vec2 at = Centre(view);
+        in().InjectPointer(Input::Phase::Began, at);
+        Frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            in().InjectPointer(Input::Phase::Moved, at + Vec2{0, 10.0f * static_cast<float>(i)});
+            Frames(1);
+        }
+        const float carried = content->anchoredPosition.y;
+        EXPECT_NEAR(carried, 100, 1e-3);
+        if (rests) Frames(30);
+        in().InjectPointer(Input::Phase::Ended, at + Vec2{0, 100});
+        Frames(120);
+        if (rests)
+            EXPECT_NEAR(content->anchoredPosition.y, carried, 2);
+        else
+            EXPECT_GT(content->anchoredPosition.y, carried + 100);
+        canvas->parent()->Destroy();
+        Frames(1);
+    }
+}
+
 TEST_F(InputTest, TurningInputOffEndsADragOnceWhateverTakesIt) {
     for (bool scroll : {true, false}) {
         SCOPED_TRACE(scroll ? "scroll view" : "pointer handler");

@@ -1,6 +1,7 @@
 // A kiosk's shelves, recipes and upgrades played by finger through the real hit test, with the records they write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,64 @@ TEST_F(ShelvesSceneTest, EachKioskUpgradeTakesEffectAndIsStored) {
     Json rec = Record(GVar::KioskUpgradeKey(1));
     EXPECT_EQ(rec, Json::parse(R"({"nUpgradeLv":[1,1,1,1,1,1,1],"nUpgraeValue":[1,1,2,3,5,1,1]})"));
     EXPECT_EQ(UserInfo::Instance()->GetStatistics(Statistics::Upgrade), BigInt(7));
+}
+
+TEST_F(ShelvesSceneTest, AFingerAtARowsDumpedPlaceCarriesTheListRowByRowBothWays) {
+    OpenFirstKiosk();
+    for (const char* tab : {"Upgrade", "Purchase"}) {
+        Tap(std::string("Main/Canvas/MenuArea/Kiosk1/Tabs/") + tab);
+        Step(0.5f);
+        const char* member = std::string(tab) == "Upgrade" ? "upgrades" : "recipes";
+        auto shown = [&] {
+            std::vector<int> in;
+            const Json rows = Dump()[member];
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (rows[i]["buyPath"].is_string()) in.push_back(static_cast<int>(i));
+            return in;
+        };
+        const std::size_t count = Dump()[member].size();
+        ASSERT_EQ(shown().front(), 0) << tab;
+        // Down to the last row and back to the first: a drag of one row's pitch from the place the dump
+        // gives the row at the edge, resting before the finger lifts, brings in exactly the next row.
+        for (int way : {1, -1}) {
+            for (std::size_t step = 0; step < count; ++step) {
+                const std::vector<int> before = shown();
+                if ((way > 0 ? before.back() : before.front()) == (way > 0 ? static_cast<int>(count) - 1 : 0)) break;
+                const Json rows = Dump()[member];
+                const Json& edge = rows[static_cast<std::size_t>(way > 0 ? before.back() : before.front())];
+                ASSERT_TRUE(edge.contains("x") && edge.contains("y")) << tab;
+                // The centres of the rows in sight lie a row apart, less where the window cuts one.
+                float pitch = 0, above = 0;
+                for (const Json& r : rows) {
+                    if (!r.contains("y")) continue;
+                    if (above != 0) pitch = std::max(pitch, above - r["y"].get<float>());
+                    above = r["y"].get<float>();
+                }
+                ASSERT_GT(pitch, 50.0f) << tab << ": later rows lie lower";
+                pitch *= static_cast<float>(way);
+                const Vec2 p{edge["x"].get<float>(), edge["y"].get<float>()};
+                Input& in = Engine::Get().input();
+                in.InjectPointer(Input::Phase::Began, p);
+                Frame();
+                for (int i = 1; i <= 30; ++i) {
+                    in.InjectPointer(Input::Phase::Moved, p + Vec2{0, pitch * static_cast<float>(i) / 30});
+                    Frame();
+                }
+                Step(0.5f);  // the finger rests before it lifts: the list stays where it was left
+                in.InjectPointer(Input::Phase::Ended, p + Vec2{0, pitch});
+                Frame();
+                Step(1.0f);
+                const std::vector<int> after = shown();
+                ASSERT_FALSE(after.empty()) << tab;
+                // exactly the next row comes in (the other edge may stay where the list ends)
+                if (way > 0)
+                    EXPECT_EQ(after.back(), before.back() + 1) << tab << " after row " << before.back();
+                else
+                    EXPECT_EQ(after.front(), before.front() - 1) << tab << " before row " << before.front();
+            }
+            EXPECT_EQ(way > 0 ? shown().back() : shown().front(), way > 0 ? static_cast<int>(count) - 1 : 0) << tab;
+        }
+    }
 }
 
 TEST_F(ShelvesSceneTest, ARestartBringsShelvesRecipesAndUpgradesBack) {

@@ -6,10 +6,13 @@ read from the dump. Its habits are those of a plain player: skip the tutorial, c
 appears, open the next kiosk once it is affordable, buy recipes into free inventory slots, merge equal
 products, keep the sale slots filled with the best goods, buy kiosk and yard upgrades that cost a few
 minutes of income, spend gems in the info center, and move land as soon as the lands popup offers `Move`.
+With `--feed` it also waits at the dungeon while it has feed and feeds every expedition that asks; with
+`--promote` it keeps the three promotions running.
 
     python3 tools/balance/player.py build/quorvandell --hours 48 --summary /tmp/pacing.json
     python3 tools/balance/player.py build/quorvandell --hours 48 --doc docs/balance.md
     python3 tools/balance/player.py build/quorvandell --minutes 4 --summary /tmp/smoke.json   # smoke run
+    python3 tools/balance/player.py build/quorvandell --hours 48 --feed --promote --summary /tmp/engaged.json
 
 Decisions come every few game seconds at first and every minute later (`--min-interval`,
 `--max-interval`); between them the game runs on with large `wait` chunks.
@@ -30,8 +33,10 @@ PAGE_GLIDE = 0.8          # seconds the map takes to settle on a page after an a
 UPGRADE_WEIGHT = [3.0, 3.0, 1.0, 1.5, 1.5, 2.0, 0.7]   # slots first, as a player values them
 MARKERS = ("<!-- measured:begin -->", "<!-- measured:end -->")
 SOURCES = ("tickets", "sales", "dungeon", "vat", "dropped", "offline", "rewards")
-CHECKPOINTS = (600, 3600, 3 * 3600, 10 * 3600, 24 * 3600)   # play times the income is reported at
+CHECKPOINTS = (600, 3600, 3 * 3600, 10 * 3600, 24 * 3600, 48 * 3600)   # play times the income is reported at
 AWAY_AT = (3600, 3 * 3600, 10 * 3600, 24 * 3600)           # play times the player steps away for an hour
+PROMOTIONS = ("leaflet", "invitation", "bargainSale")      # the promotion page's start buttons
+FEED_LOOK = 1.0           # seconds between looks at the cards while feeding (a card asks for 3 s)
 
 
 class ScriptError(RuntimeError):
@@ -41,13 +46,21 @@ class ScriptError(RuntimeError):
 class Game:
     """One headless game driven one command at a time over standard input and output."""
 
-    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None, resources=None):
+    def __init__(self, binary, data_dir, seed, clock=CLOCK, trace=None, step=None, resources=None,
+                 windowed=False, size=None):
         self.trace = trace
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        if windowed:
+            # a real window on the X server of $DISPLAY (xvfb-run gives one), in real time; a first
+            # start through the logo would play the intro, which this player skips
+            env["SDL_VIDEODRIVER"] = "x11"
+            mode = ["--skip-intro"]
+        else:
+            env["SDL_VIDEODRIVER"] = "dummy"
+            mode = ["--headless"] + (["--step", str(step)] if step else [])
         self.proc = subprocess.Popen(
-            [binary, "--headless", "--quiet", "--seed", str(seed), "--clock", clock,
-             "--data-dir", data_dir, "--script", "-"] + (["--step", str(step)] if step else [])
-            + (["--resources", resources] if resources else []),
+            [binary] + mode + ["--quiet", "--seed", str(seed), "--clock", clock, "--data-dir", data_dir, "--script", "-"]
+            + (["--window", size] if size else []) + (["--resources", resources] if resources else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.dump_path = os.path.join(data_dir, "dump.json")
         self.state = {}
@@ -102,11 +115,6 @@ def product(slot):
     return slot.get("product") or None
 
 
-def row_path(row):
-    """A list row's node: recipe rows list it, upgrade rows only their buy button inside it."""
-    return row.get("path") or row["buyPath"].rsplit("/", 1)[0]
-
-
 class Player:
     """A plain player's habits, applied through the screen only."""
 
@@ -136,6 +144,10 @@ class Player:
         self.next_sample = 0.0
         self.away = []             # one entry per hour away: when, what it paid, what play paid
         self.away_left = [t for t in AWAY_AT if args.away]
+        self.fed = 0               # cards fed (with --feed)
+        self.feeds_seen = None     # the feed stock the dungeon page last showed
+        self.next_feed_check = 0.0
+        self.promoted = dict.fromkeys(PROMOTIONS, 0)   # promotions started (with --promote)
 
     # -- reading the dump -------------------------------------------------------------------------
     @property
@@ -153,8 +165,14 @@ class Player:
         """Starts the game on the save, its clock where the last launch left it."""
         start = datetime.datetime.fromisoformat(CLOCK) + datetime.timedelta(seconds=self.offset)
         game = Game(self.args.binary, self.data_dir, self.args.seed + self.restarts,
-                    start.isoformat(timespec="seconds"), self.trace, self.args.step, self.args.resources)
+                    start.isoformat(timespec="seconds"), self.trace, self.args.step, self.args.resources,
+                    self.args.windowed, self.args.window)
         game.do("wait 1")
+        # a window shows the logo and the title before the market
+        for _ in range(60):
+            if game.refresh().get("scene") == "MainScene" and "title" not in game.state and "page" in game.state:
+                break
+            game.do("wait 0.5")
         # A new save (or one left mid-tutorial) begins with the tutorial: this player skips it with
         # its button; the daily reward its end opens is closed like any other popup.
         tutorial = game.refresh().get("tutorial")
@@ -382,24 +400,46 @@ class Player:
     def scroll_to(self, kid, index, rows_key="recipes"):
         """Drags the list until row `index` has its buy button in view.
 
-        One row's step per drag: a slow, short drag carries the list by just that step, where a longer
-        one in the same time would fling it on. A list of 28 rows takes up to 25 steps; the player gives
-        up only when a step no longer moves the list."""
+        A finger comes to rest before it lifts, so the list stops where it is left (the script's
+        `drag` lifts while moving and flings the list on, past the rows between: a 7-row upgrade list
+        showing three jumps from one end to the other). It takes the row at the edge of the shown ones
+        and carries it as many rows as are still to come in, at most a window's worth a drag; it gives
+        up only when a drag no longer moves the list."""
         for _ in range(len(self.kiosk(kid)[rows_key])):
             rows = self.kiosk(kid)[rows_key]
             if rows[index]["buyPath"]:
                 return True
             shown = [i for i, r in enumerate(rows) if r["buyPath"]]
-            if len(shown) < 2:
+            placed = [r["y"] for r in rows if "y" in r]
+            if not shown or len(placed) < 2:
                 return False
-            # the finger moves up to bring later rows in, down for earlier ones
-            src, dst = (shown[-1], shown[-2]) if index > shown[-1] else (shown[0], shown[1])
-            if not self.drag(row_path(rows[src]), row_path(rows[dst]), settle=0.8):
+            # the rows' centres in sight are a row apart, less where the window cuts one
+            pitch = max(abs(a - b) for a, b in zip(placed, placed[1:]))
+            window = max(1, len(shown) - 1)
+            if index > shown[-1]:       # later rows come in from below: the finger moves up
+                start, rise = rows[shown[-1]], min(index - shown[-1], window) * pitch
+            else:
+                start, rise = rows[shown[0]], -min(shown[0] - index, window) * pitch
+            if not self.finger_drag(start["x"], start["y"], rise):
                 return False
             self.game.refresh()
             if [i for i, r in enumerate(self.kiosk(kid)[rows_key]) if r["buyPath"]] == shown:
                 break
         return bool(self.kiosk(kid)[rows_key][index]["buyPath"])
+
+    def finger_drag(self, x, y, rise, steps=4):
+        """Presses at a layout point, moves `rise` units up (down when negative) a step a frame, rests
+        a moment (a list then forgets the speed it was carried at) and lifts."""
+        end = y + rise
+        commands = [f"press {x:.1f} {y:.1f}"]
+        commands += [f"move {x:.1f} {y + rise * k / steps:.1f}" for k in range(1, steps + 1)]
+        commands += ["wait 0.5", f"release {x:.1f} {end:.1f}", "wait 0.5"]
+        for command in commands:
+            answer = self.game.send(command)
+            if answer != "ok":
+                self.note(answer)
+                return False
+        return True
 
     def buy_recipes(self, kid):
         """Buys the recipes that are the cheapest way up the ladder into the free slots."""
@@ -580,6 +620,58 @@ class Player:
         self.note(f"the move from land {land} did not land in {land + 1} (land {self.s['land']})")
         return False
 
+    # -- promotions and feeding (with --promote and --feed) ------------------------------------------
+    def promote(self):
+        """Starts every promotion that is not running, on the info center's promotion page."""
+        running = {p["type"] for p in self.s.get("promotions", {}).get("running", [])}
+        idle = [t for t in PROMOTIONS if t not in running]
+        if not self.args.promote or not idle or not self.goto(0):
+            return
+        tab = self.s["controls"].get("promotionTab")
+        if tab is None or not self.tap(tab, settle=0.3):
+            return
+        for kind in idle:
+            path = self.game.refresh()["controls"].get(kind)
+            if path and self.tap(path, settle=0.3):
+                self.close_popups()
+                if kind in {p["type"] for p in self.s.get("promotions", {}).get("running", [])}:
+                    self.promoted[kind] += 1
+        entrance = self.game.refresh()["controls"].get("entranceTab")
+        if entrance:
+            self.tap(entrance, settle=0.2)
+
+    def feed_while_waiting(self, seconds):
+        """Spends a wait on the dungeon page while there is feed: every card in sight that asks for a feed
+        (during the 3 s of a walk) gets it dragged from its button. False when it did not wait there."""
+        if not self.args.feed or self.now() < self.next_feed_check:
+            return False
+        if not self.goto(self.s["pages"] - 1):
+            return False
+        self.feeds_seen = sum(f["count"] for f in self.s.get("feeds", []))
+        if self.feeds_seen == 0:
+            self.next_feed_check = self.now() + self.args.feed_check * 60
+            return False
+        end = self.now() + seconds
+        while self.now() < end:
+            d = self.game.refresh()
+            if d["popups"]:
+                self.close_popups()
+                d = self.s
+            if d["page"] != d["pages"] - 1 or not d.get("feeds"):
+                break
+            stock = {f["type"]: f for f in d["feeds"] if f["count"] > 0 and f["path"]}
+            # a card asks while it walks; once dropped on, it sits down to eat (state Feed) and is fed
+            asking = [c for c in d.get("cards", []) if c.get("feed") in stock and c.get("visible")
+                      and c.get("state") == "Walk" and not c.get("fed")]
+            if asking and self.drag(stock[asking[0]["feed"]]["path"], asking[0]["path"], settle=0.25):
+                self.fed += 1
+                continue
+            if not stock:
+                self.next_feed_check = self.now() + self.args.feed_check * 60
+                break
+            self.game.do(f"wait {min(FEED_LOOK, max(0.25, end - self.now())):.2f}")
+        return True
+
     # -- the loop ---------------------------------------------------------------------------------
     def decide(self):
         self.close_popups()
@@ -592,14 +684,19 @@ class Player:
             self.tend(self.open_count())
         self.upgrade_yard()
         self.spend_gems()
+        self.promote()
         self.try_move_land()
         self.close_popups()
 
     def wait(self, seconds):
-        """Lets the market run and learns the income from the gold it made meanwhile."""
+        """Lets the market run and learns the income from the gold it made meanwhile (a feeding player
+        spends the time at the dungeon while it has feed)."""
         before = self.gold()
-        self.game.do(f"wait {seconds:.1f}")
+        start = self.now()
+        if not self.feed_while_waiting(seconds):
+            self.game.do(f"wait {seconds:.1f}")
         self.game.refresh()
+        seconds = max(0.25, self.now() - start)
         gained = max(0, self.gold() - before)
         self.earned += gained
         self.sample()
@@ -615,9 +712,13 @@ class Player:
         """An hour away: the game goes to the background, the clock moves on, and it comes back.
 
         What the hour paid (the offline earnings with the popup's bonus, which the player takes) is set
-        against the gold the last hour of play earned."""
+        against the gold the last hour of play earned, both in the same land (a new land starts afresh,
+        its yard at level 1: an hour away just after a move would be set against the old land's hour)."""
         if not self.away_left or self.now() < self.away_left[0]:
             return
+        moves = [t for k, t in self.marks.items() if k.startswith("land move")]
+        if moves and self.now() - max(moves) < 3600:
+            return      # postponed to an hour into the new land: its yard and its hour of play are measured
         self.away_left.pop(0)
         if not self.samples:
             return
@@ -666,8 +767,14 @@ class Player:
         earned = self.earned_by_source()
         total = max(1, sum(earned.values()))
         shares = " ".join(f"{k} {100.0 * earned[k] / total:.0f}%" for k in SOURCES if earned[k])
+        extra = ""
+        if self.args.feed:
+            extra += f" fed {self.fed} (feed {self.feeds_seen})"
+        if self.args.promote:
+            extra += " promotions " + "/".join(str(self.promoted[k]) for k in PROMOTIONS)
         return (f"{hms(self.now())} land {s['land']} gold {s['goldLabel']} income/min {fmt(self.income)} "
-                f"gems {s['gems']} top lv [{tops}] yard {s.get('storage', {}).get('level')} earned {fmt(total)}: {shares}")
+                f"gems {s['gems']} top lv [{tops}] yard {s.get('storage', {}).get('level')}{extra} "
+                f"earned {fmt(total)}: {shares}")
 
 
 def fmt(n):
@@ -704,6 +811,9 @@ def summary(player, limit):
         "refused": player.refused,
         "income": player.samples,
         "away": player.away,
+        "strategy": {"feed": player.args.feed, "promote": player.args.promote},
+        "fed": player.fed,
+        "promoted": player.promoted,
     }
 
 
@@ -768,10 +878,18 @@ def parse(argv):
     ap.add_argument("--land-check", type=float, default=10.0, help="minutes between looks at the lands popup")
     ap.add_argument("--gem-check", type=float, default=5.0, help="minutes between visits to the gem upgrades")
     ap.add_argument("--log-minutes", type=float, default=30.0, help="minutes between progress lines")
+    ap.add_argument("--feed", action="store_true",
+                    help="feed expeditions: wait at the dungeon while there is feed, dragging the feed each card asks for onto it")
+    ap.add_argument("--feed-check", type=float, default=10.0, help="minutes between looks at an empty feed stock")
+    ap.add_argument("--promote", action="store_true",
+                    help="start every promotion (leaflets, guild invitation, bargain sale) whenever it is not running")
     ap.add_argument("--no-away", dest="away", action="store_false",
                     help="never step away (by default the player is away for an hour after 1, 3, 10 and 24 h of play)")
     ap.add_argument("--max-restarts", type=int, default=20,
                     help="how often the game may be restarted after a refused command or a crash")
+    ap.add_argument("--windowed", action="store_true",
+                    help="play in a real window (needs a display, e.g. under xvfb-run) in real time instead of headless")
+    ap.add_argument("--window", help="the window's (or headless screen's) size in pixels, WxH")
     ap.add_argument("--data-dir", help="save folder (default: a fresh temporary one)")
     ap.add_argument("--resources", help="the game's resource folder (default: the game's own; tables are read from its Data)")
     ap.add_argument("--trace", help="write every command sent to the game here (a replayable script)")

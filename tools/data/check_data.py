@@ -210,6 +210,8 @@ def check_upgrades(c, ups):
 MERGE_SELL_RATIO = (1.6, 2.2)   # a merged product sells for this many times the level below
 TICKET_BASE = 500               # the entrance ticket in the first land, before the gem upgrade
 YARD_BOXES_PER_LEVEL = 60       # an hour away per yard level
+FIRST_FUND = 10000 - 5000       # a new market's gold once the first kiosk is open
+FIRST_REPEAT = 1.125            # the quick buy's price rises an eighth with each purchase
 
 
 def yard_reference_level(n):
@@ -236,6 +238,12 @@ def check_balance(c, by_kiosk, ups):
     if len(first) >= 2:
         c.check(int(first[1].get("SELL_PRICE", "0") or 0) > TICKET_BASE,
                 "product kiosk 1: a first merge (level 2) should sell for more than a ticket (%d)" % TICKET_BASE)
+    if first:
+        # the first merge needs two level-1 goods: a new market must afford both at once
+        one = int(first[0].get("BUY_PRICE", "0") or 0)
+        two = one + int(one * FIRST_REPEAT)
+        c.check(two <= FIRST_FUND, "product kiosk 1: two level-1 recipes cost %d, more than the %d a new market "
+                "holds once its first kiosk is open (the first merge would wait for tickets)" % (two, FIRST_FUND))
     if len(ups) > 7 and first:
         yard = ups[7]
         sell = {r.get("LV"): int(r.get("SELL_PRICE", "0") or 0) for r in first}

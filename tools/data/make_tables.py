@@ -42,8 +42,8 @@ PAYBACK = 5.0
 PAYBACK_GROWTH = 1.25
 BUY_GROWTH = SELL_GROWTH * PAYBACK_GROWTH
 SELL_BASE = 400      # the first kiosk's level-1 goods: a first merge sells for more than a ticket (500)
-REWARD_SALES = 2     # a new level's unlock reward, in sales of it (paid as two halves)
-OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 8_000_000_000}   # kiosks 2-6
+REWARD_SALES = 1     # a new level's unlock reward, in sales of it (paid as two halves)
+OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 12_000_000_000}   # kiosks 2-6
 SHIFT = {1: 0.0}
 SHIFT.update({k: math.log(p / (SELL_BASE * PAYBACK)) / math.log(BUY_GROWTH) for k, p in OPEN_PRICE.items()})
 SELL_1 = {k: SELL_BASE * SELL_GROWTH ** SHIFT[k] for k in KIOSKS}
@@ -71,7 +71,10 @@ def cool(k, lv):
     # A sale slot restocks slowly, the more slowly the dearer its goods: a slot sells a few times
     # a minute, so more sale slots and the cooldown upgrade pay, and the yard's offline minutes
     # (a tenth of each slot's price, doubled and credited twice) weigh against an hour of play.
-    return 8 + 2 * lv
+    # The cheap goods of the first quarter hour restock within seconds, so the counters keep up with
+    # the heroes: each more hero (a promotion, a fed expedition) buys goods instead of only adding to
+    # the dungeon's fee.
+    return 4 + 2 * lv
 
 
 def open_reward_gem(lv):
@@ -85,8 +88,9 @@ def open_reward_gem(lv):
 
 
 def open_reward_gold(k, lv):
-    # Paid twice by the game: a new level's first appearance is worth two of its sales, a welcome
-    # bonus well below what the level cost to reach (a tenth to a third of its recipe).
+    # Paid twice by the game: a new level's first appearance is worth one of its sales, a welcome
+    # bonus well below what the level cost to reach (a sixth of its recipe or less); at two
+    # sales the rewards were a tenth of the income at ten minutes, pushing sales under half of it.
     if lv == 1:
         return 0
     return round_sig(REWARD_SALES / 2 * sell_price(k, lv))
@@ -184,14 +188,17 @@ def trophy_rows():
 
 # ---- lands --------------------------------------------------------------------------------
 # (GOLD_RATE, PRICE_RATE, NEED_GOLD): NEED_GOLD of land k is the profit to earn in land k-1.
+# The first goal comes some nine hours into play. In the second land, once its kiosks are open,
+# income climbs only about a sixth an hour (the ladders are long), so a goal there sets the wait for
+# the third land: 20P is about a day and a quarter of play. Each later goal is 30 times the one before.
 LANDS = [
     (1, 1, 0),
-    (3, 2, 12 * 10 ** 12),
-    (10, 5, 600 * 10 ** 12),
-    (30, 12, 18 * 10 ** 15),
-    (100, 30, 540 * 10 ** 15),
-    (300, 70, 16 * 10 ** 18),
-    (1000, 150, 480 * 10 ** 18),
+    (3, 2, 25 * 10 ** 12),
+    (10, 5, 20 * 10 ** 15),
+    (30, 12, 600 * 10 ** 15),
+    (100, 30, 18_000 * 10 ** 15),
+    (300, 70, 540 * 10 ** 18),
+    (1000, 150, 16_200 * 10 ** 18),
 ]
 
 

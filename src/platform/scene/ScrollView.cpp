@@ -91,6 +91,7 @@ void ScrollView::Drag(const PointerEvent& e) {
         Vec2 v = moved / dt;
         velocity = Vec2::Lerp(velocity, v, std::min(1.0f, dt * 10));
     }
+    movedThisFrame_ = true;
     if (onDrag) onDrag(e);
 }
 
@@ -102,7 +103,15 @@ void ScrollView::EndDrag(const PointerEvent& e) {
 }
 
 void ScrollView::Update(float) {
-    if (dragging_ || !inertia || !content) return;
+    if (dragging_) {
+        // A finger held still carries the list at no speed: one that rests before it lifts leaves
+        // the list where it is (a frame without a move counts as a move of nothing).
+        if (!movedThisFrame_)
+            velocity = Vec2::Lerp(velocity, {}, std::min(1.0f, Engine::Get().unscaledDeltaTime() * 10));
+        movedThisFrame_ = false;
+        return;
+    }
+    if (!inertia || !content) return;
     if (velocity.SqrLength() < 1) {
         velocity = {};
         return;

@@ -52,6 +52,7 @@ class ScrollView : public Component {
     Vec2 MoveContent(Vec2 delta);
     Vec2 ScreenToParentDelta(Vec2 screenDelta) const;
     bool dragging_ = false;
+    bool movedThisFrame_ = false;  ///< a drag event moved the content since the last update
     Vec2 lastDragDelta_;
     float lastDragDt_ = 0;
 };
