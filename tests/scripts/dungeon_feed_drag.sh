@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 python3 dungeon_feed_drag.py "$1" script
 python3 dungeon_feed_drag.py "$1" script 0.25
 if command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1024x1024x24" python3 dungeon_feed_drag.py "$1" mouse
+  xvfb-run -a -n 340 -s "-screen 0 1024x1024x24" python3 dungeon_feed_drag.py "$1" mouse
 else
   echo "dungeon_feed_drag: the window part needs xvfb-run and xdotool (scripts/setup.sh installs them)" >&2
 fi
