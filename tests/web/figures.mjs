@@ -6,7 +6,7 @@
 import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, writeFileSync, existsSync} from 'node:fs';
 import {join} from 'node:path';
-import {address, browser, newPage, quietStart, root, serve} from './support.mjs';
+import {address, browser, newPage, quietStart, root, serve, skipTutorial} from './support.mjs';
 
 const seconds = Number(process.env.QV_IDLE_SECONDS || 10);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -70,6 +70,8 @@ try {
                              {timeout: 60000});
   await sleep(1000);
   figures.firstLoadBytes = (await served(server.url)) - s0;
+  // A new save begins with the tutorial; the market is measured as a player has it afterwards.
+  if ((await page.evaluate(() => window.quorvandell.dump())).tutorial) await skipTutorial(page);
 
   // Second visit: the page, the game and its data come from the service worker's copy.
   s0 = await served(server.url);
@@ -89,9 +91,10 @@ try {
   figures.idleMarketFramesPerSecond = Number(((f1.frames - f0.frames) / seconds).toFixed(1));
   figures.idleMarketDrawnPerSecond = Number(((f1.drawn - f0.drawn) / seconds).toFixed(1));
   // The dungeon's page at the end of the street, where less moves: frames whose picture is unchanged draw nothing.
-  for (;;) {
+  for (let pageNo = 0; ; ++pageNo) {
     const d = await page.evaluate(() => window.quorvandell.dump());
     if (!d.controls.next) break;
+    if (pageNo > 12) throw new Error('the street has no end: still a next page after 12');
     const at = await page.evaluate((p) => window.quorvandell.locate(p), d.controls.next);
     await page.touchscreen.tap(at.x, at.y);
     await sleep(1500);
