@@ -67,26 +67,9 @@ std::string RowText(const char* row, const PopupCloudSave::Progress& p) {
 SaveStore& Store() { return UserInfo::Instance() ? UserInfo::Instance()->store() : SaveStore::Main(); }
 }  // namespace
 
-std::optional<std::int64_t> PopupCloudSave::ParseBundleDate(const std::string& text) {
-    if (text.size() != 16 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':') return std::nullopt;
-    auto number = [&text](std::size_t at, std::size_t count, int& out) {
-        out = 0;
-        for (std::size_t i = at; i < at + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            out = out * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    LocalDateTime d;
-    if (!number(0, 2, d.month) || !number(3, 2, d.day) || !number(6, 4, d.year) || !number(11, 2, d.hour) ||
-        !number(14, 2, d.minute) || !Clock::IsValidDate(d))
-        return std::nullopt;
-    return Clock::TicksFromDate(d);
-}
-
 PopupCloudSave::Progress PopupCloudSave::ProgressOf(const CloudSaveData& bundle) {
     Progress p;
-    if (auto ticks = ParseBundleDate(bundle.strDate)) p.date = DateLine(*ticks);
+    if (auto ticks = CloudSaveData::DateTicks(bundle.strDate)) p.date = DateLine(*ticks);
     UserInfo::SaveData user;
     ReadRecordText(bundle.strUserInfo, user, [](UserInfo::SaveData&, RecordFaults&) {});
     p.land = user.nCurrAreaIdx;
@@ -146,7 +129,7 @@ void PopupCloudSave::SetDataText() {
         // The date is read from the copy even when the rest of it cannot be restored.
         Json copy = Json::parse(cloud->firebaseJson, nullptr, false);
         auto date = copy.is_object() ? copy.find("strDate") : copy.end();
-        auto ticks = date != copy.end() && date->is_string() ? ParseBundleDate(date->get<std::string>()) : std::nullopt;
+        auto ticks = date != copy.end() && date->is_string() ? CloudSaveData::DateTicks(date->get<std::string>()) : std::nullopt;
         serverLine = ticks ? DateLine(*ticks) : "Date : ?";
     }
     if (textServerData) textServerData->SetText(serverLine);

@@ -35,8 +35,6 @@ public:
 
     /// The progress a bundle's records show (the records' own readers, their new-record values where unreadable).
     static Progress ProgressOf(const CloudSaveData& bundle);
-    /// "MM/dd/yyyy HH:mm" read as a date: nullopt when it is none.
-    static std::optional<std::int64_t> ParseBundleDate(const std::string& text);
 
     void Create(PopupManager* popupManager) override;
     /// The two date lines and both columns: the local copy as of now, the cloud copy as last read.

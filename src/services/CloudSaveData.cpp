@@ -31,21 +31,6 @@ constexpr std::size_t kMaxBundleBytes = 16u << 20;
 // A record's faults in the reason, as the record reader's own log line lists them.
 constexpr std::size_t kFaultsShown = 3;
 
-// "MM/dd/yyyy HH:mm" naming a real date and time.
-bool IsBundleDate(std::string_view text) {
-    if (text.size() != 16 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':') return false;
-    auto number = [&text](std::size_t at, std::size_t count, int& out) {
-        out = 0;
-        for (std::size_t i = at; i < at + count; ++i) {
-            if (text[i] < '0' || text[i] > '9') return false;
-            out = out * 10 + (text[i] - '0');
-        }
-        return true;
-    };
-    LocalDateTime date;
-    return number(0, 2, date.month) && number(3, 2, date.day) && number(6, 4, date.year) && number(11, 2, date.hour) &&
-           number(14, 2, date.minute) && Clock::IsValidDate(date);
-}
 
 std::string Quoted(std::string_view text) {
     std::string out;  // appended rather than "\"" + text + "\"", on which gcc 12 warns falsely (-Wrestrict)
@@ -177,6 +162,23 @@ std::string RecordsProblem(const CloudSaveData& b) {
 
 }  // namespace
 
+std::optional<std::int64_t> CloudSaveData::DateTicks(std::string_view text) {
+    if (text.size() != 16 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':') return std::nullopt;
+    auto number = [&text](std::size_t at, std::size_t count, int& out) {
+        out = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    LocalDateTime d;
+    if (!number(0, 2, d.month) || !number(3, 2, d.day) || !number(6, 4, d.year) || !number(11, 2, d.hour) ||
+        !number(14, 2, d.minute) || !Clock::IsValidDate(d))
+        return std::nullopt;
+    return Clock::TicksFromDate(d);
+}
+
 CloudSaveData CloudSaveData::FromStore(SaveStore& store, std::int64_t nowTicks) {
     CloudSaveData d;
     d.strDate = Clock::Format(nowTicks);
@@ -239,7 +241,7 @@ std::optional<CloudSaveData> CloudSaveData::Parse(std::string_view text, std::st
     CloudSaveData bundle;
     auto faults = ReadRecordMembers(json, bundle, true);
     if (!faults.empty()) return refuse(faults.front());
-    if (!IsBundleDate(bundle.strDate))
+    if (!DateTicks(bundle.strDate))
         return refuse("strDate: " + json_detail::Excerpt(nlohmann::json(bundle.strDate)) +
                       " is not a date and time written MM/dd/yyyy HH:mm");
     const std::size_t kiosks = bundle.strKiosks.size();

@@ -38,6 +38,8 @@ public:
     template <class V>
     void Reflect(V& v);
 
+    /// The clock ticks of a bundle's date, "MM/dd/yyyy HH:mm" naming a real date and time; nullopt otherwise.
+    static std::optional<std::int64_t> DateTicks(std::string_view text);
     /// The bundle of the save in `store` (what the game reads now, pending writes included), dated `nowTicks`.
     static CloudSaveData FromStore(SaveStore& store, std::int64_t nowTicks);
     /// The bundle as indented JSON; nullopt with the reason when a stored text is not UTF-8, which JSON
