@@ -140,13 +140,11 @@ std::string NumberFormat::FormatBig(const BigInt& number) {
 }
 
 std::string NumberFormat::FormatU64(std::uint64_t number) {
-    auto asSigned = static_cast<std::int64_t>(number);
     int k = 0;
-    if (asSigned != 0) {
-        double magnitude = asSigned == std::numeric_limits<std::int64_t>::min()
-                               ? 9.223372036854775808e18
-                               : std::fabs(static_cast<double>(asSigned));
-        double k3 = std::floor(std::log10(magnitude) / 3.0);
+    if (number != 0) {
+        // The unit comes from the unsigned amount itself: read as signed, an amount of 2^63 or more took
+        // the unit of its small negative twin and showed all twenty digits.
+        double k3 = std::floor(std::log10(static_cast<double>(number)) / 3.0);
         k = k3 > 19.0 ? 19 : (k3 < 0.0 ? 0 : static_cast<int>(k3));
     }
     double value = static_cast<double>(number) / std::pow(10.0, 3 * k);

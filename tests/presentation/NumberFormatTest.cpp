@@ -84,7 +84,8 @@ TEST(NumberFormat, U64Display) {
         std::uint64_t amount;
         const char* shown;
     } cases[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1234567, "1.23M"}, {999999, "1000K"}, {1000000, "1M"},
-                 {1500, "1.5K"}};
+                 {1500, "1.5K"}, {9223372036854775807ull, "9.22E"}, {9223372036854775808ull, "9.22E"},
+                 {18446744073709551615ull, "18.45E"}};
     for (const auto& c : cases) EXPECT_EQ(NumberFormat::FormatU64(c.amount), c.shown) << c.amount;
 }
 
