@@ -37,13 +37,19 @@ def product_id(kiosk, lv):
 # climb) and costs more than the two rows below it that a merge eats (BUY_GROWTH > 2: merging pays).
 # Each kiosk is a copy of the first shifted up the ladder by SHIFT levels: its level-1 recipe (also
 # its opening price) costs, and its goods sell, like the first kiosk's that many levels higher.
+# A level-1 recipe pays back in four sales. Each opening kiosk quadruples the dungeon's fee at once
+# while its own goods start at level 1; at five sales the fee of a player who feeds expeditions
+# outgrew the counters just after the tenth minute. A level-1 recipe (SELL_BASE x PAYBACK) stays at
+# 2,000, so a new market still affords the two goods of its first merge.
 SELL_GROWTH = 1.9
-PAYBACK = 5.0
+PAYBACK = 4.0
 PAYBACK_GROWTH = 1.25
 BUY_GROWTH = SELL_GROWTH * PAYBACK_GROWTH
-SELL_BASE = 400      # the first kiosk's level-1 goods: a first merge sells for more than a ticket (500)
+SELL_BASE = 500      # the first kiosk's level-1 goods: as much as a ticket, a first merge nearly twice that
 REWARD_SALES = 1     # a new level's unlock reward, in sales of it (paid as two halves)
-OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 12_000_000_000}   # kiosks 2-6
+# Kiosks 2-6. The sixth is dear: with goods paying back in four sales a player at 12G had all six
+# within two hours.
+OPEN_PRICE = {2: 40_500, 3: 981_000, 4: 15_700_000, 5: 600_000_000, 6: 24_000_000_000}
 SHIFT = {1: 0.0}
 SHIFT.update({k: math.log(p / (SELL_BASE * PAYBACK)) / math.log(BUY_GROWTH) for k, p in OPEN_PRICE.items()})
 SELL_1 = {k: SELL_BASE * SELL_GROWTH ** SHIFT[k] for k in KIOSKS}
@@ -188,12 +194,12 @@ def trophy_rows():
 
 # ---- lands --------------------------------------------------------------------------------
 # (GOLD_RATE, PRICE_RATE, NEED_GOLD): NEED_GOLD of land k is the profit to earn in land k-1.
-# The first goal comes some nine hours into play. In the second land, once its kiosks are open,
-# income climbs only about a sixth an hour (the ladders are long), so a goal there sets the wait for
-# the third land: 20P is about a day and a quarter of play. Each later goal is 30 times the one before.
+# The first goal comes some eight and a half hours into play. In the second land, once its kiosks
+# are open, income climbs only about a sixth an hour (the ladders are long), so a goal there sets the
+# wait for the third land: 20P is about a day and a quarter of play. Each later goal is 30 times the one before.
 LANDS = [
     (1, 1, 0),
-    (3, 2, 25 * 10 ** 12),
+    (3, 2, 35 * 10 ** 12),
     (10, 5, 20 * 10 ** 15),
     (30, 12, 600 * 10 ** 15),
     (100, 30, 18_000 * 10 ** 15),
