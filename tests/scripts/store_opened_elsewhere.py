@@ -13,6 +13,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "store"))
+from kill_campaign import locks_held  # noqa: E402  the same reading of /proc/locks as the kill campaign
+
 GAME = sys.argv[1]
 WORK = tempfile.mkdtemp(prefix="qv_store_elsewhere_")
 atexit.register(shutil.rmtree, WORK, True)
@@ -41,17 +44,7 @@ def dump(game):
 
 def locks_on_store(pid):
     """The POSIX locks process `pid` holds on save.db, as /proc/locks lists them."""
-    st = os.stat(STORE)
-    where = "%02x:%02x:%d" % (os.major(st.st_dev), os.minor(st.st_dev), st.st_ino)
-    held = 0
-    with open("/proc/locks") as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) > 1 and fields[1] == "->":
-                del fields[1]
-            if len(fields) >= 6 and fields[1] == "POSIX" and fields[4] == str(pid) and fields[5] == where:
-                held += 1
-    return held
+    return locks_held(pid, STORE)
 
 
 def outside(write=None):
