@@ -33,11 +33,15 @@ describe('the game in a phone browser', () => {
     await tap(page, (await dump(page)).controls.next);
     const lot = await until(page, (d) => d.page === 1 && d.kiosks[0].controls.open, 'the first kiosk\'s lot');
     assert.equal(lot.kiosks[0].openCost, '5000');
-    // Heroes pay their tickets meanwhile: the price shows in the frame that opens the kiosk.
-    const samples = await tapWatching(page, lot.kiosks[0].controls.open, (d) => [d.kiosks[0].open, d.gold]);
+    // Heroes pay their tickets meanwhile, also in the frame that opens the kiosk: what the gold lost in that
+    // frame beside what was earned in it is the price.
+    // (The probe runs in the page: it is written out whole.)
+    const samples = await tapWatching(page, lot.kiosks[0].controls.open, (d) => [
+      d.kiosks[0].open, d.gold, Object.values(d.income).reduce((sum, v) => sum + BigInt(v), 0n).toString()]);
     const k = samples.findIndex(([open]) => open);
     assert.ok(k > 0, 'the kiosk opened after the touch: ' + JSON.stringify(samples));
-    assert.equal(BigInt(samples[k - 1][1]) - BigInt(samples[k][1]), 5000n);
+    const spent = BigInt(samples[k - 1][1]) - BigInt(samples[k][1]) + BigInt(samples[k][2]) - BigInt(samples[k - 1][2]);
+    assert.equal(spent, 5000n);
     assert.equal((await dump(page)).kiosks[0].menuPage, 'product');
   });
 
