@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "AccountStore.h"
+#include "WriteCondition.h"
+
 namespace qv::cloud {
 
 class SaveStore {
@@ -13,9 +16,14 @@ public:
     /// Copies kept per account, the current one included; an upload past that drops the oldest.
     static constexpr int kKeptCopies = 10;
 
+    /// A stored copy as the database holds it: the bundle's zstd frame, or for copies of older versions of this
+    /// service the bundle itself.
     struct Copy {
         long long version = 0;
-        std::string body;
+        std::string bytes;
+        bool packed = false;
+        /// The bundle exactly as uploaded. Throws std::runtime_error when packed bytes do not unpack.
+        std::string Bundle() const;
     };
 
     struct CopyInfo {
@@ -26,17 +34,31 @@ public:
 
     static void Prepare(pqxx::connection& conn);
 
-    /// Stores a bundle of `size` bytes, packed by Pack, as copy `version` (the locked head + 1, see
-    /// AccountStore::Authorize), moves the head there and drops copies past the kept ten.
-    static void Write(pqxx::work& tx, long long accountId, long long version, size_t size, const std::string& packed);
+    /// What one statement found and did for an upload or a download: the token's caller (none: unknown or
+    /// expired) and, if the caller may (AccountStore's count within `requestsPerMinute`, `node` its own), the
+    /// version written or the newest copy read.
+    struct Upload {
+        std::optional<AccountStore::Caller> caller;
+        std::optional<long long> version;  ///< none: nothing written (refused, or `condition` did not hold)
+    };
+    struct Download {
+        std::optional<AccountStore::Caller> caller;
+        std::optional<Copy> copy;
+    };
+    /// Authorizes, counts and writes in one round trip, committed by itself when `tx` is a nontransaction.
+    static Upload WriteFor(pqxx::transaction_base& tx, const std::string& token, const std::string& node,
+                           int requestsPerMinute, const WriteCondition& condition, size_t size, const std::string& packed);
+    static Download NewestFor(pqxx::transaction_base& tx, const std::string& token, const std::string& node,
+                              int requestsPerMinute);
 
     static std::optional<Copy> Newest(pqxx::transaction_base& tx, long long accountId);
     static std::optional<Copy> Version(pqxx::transaction_base& tx, long long accountId, long long version);
     /// The kept copies, newest first.
     static std::vector<CopyInfo> History(pqxx::transaction_base& tx, long long accountId);
 
-    /// The bundle of a stored copy from its two columns: `body` (text, copies of older versions of this service)
-    /// or `packed` (zstd). Throws std::runtime_error when the packed bytes do not unpack.
+    /// A stored copy from its two columns: `body` (text, copies of older versions of this service) or `packed`.
+    static Copy FromColumns(long long version, const pqxx::field& body, const pqxx::field& packed);
+    /// The bundle of a stored copy from its two columns (FromColumns(…).Bundle()).
     static std::string Body(const pqxx::field& body, const pqxx::field& packed);
     /// The packed form of a bundle, as the column `packed` holds it.
     static std::string Pack(const std::string& body);

@@ -325,8 +325,38 @@ TEST_F(CloudServiceTest, CopiesAreAnsweredVerbatimWhetherStoredPackedOrAsTextByA
         tx.commit();
     }
     EXPECT_EQ(client.Get(Node(player), session.token)->body, packed);
-    EXPECT_EQ(client.Get("/users/" + player + "/history/1.json", session.token)->body, text);
+    auto old = client.Get("/users/" + player + "/history/1.json", session.token);
+    EXPECT_EQ(old->body, text);
+    EXPECT_EQ(old->get_header_value("Content-Encoding"), "");  // nothing packed to send as it is
     EXPECT_EQ(client.Get("/users/" + player + "/history/2.json", session.token)->body, packed);
+}
+
+TEST_F(CloudServiceTest, ACopyTravelsAsItsPackedFrameOnlyToAClientThatTakesZstd) {
+    std::string player = NewPlayer();
+    auto session = client.SignIn(player);
+    const std::string bundle = TestBundle::Make(player, 100 * 1024);
+    ASSERT_EQ(client.Put(Node(player), session.token, bundle)->status, 200);
+    struct Case {
+        const char* acceptEncoding;
+        bool zstd;
+    };
+    const Case cases[] = {{"", false},          {"gzip, deflate, br", false}, {"zstd", true},
+                          {"gzip, ZSTD;q=0.5", true}, {"*", true},           {"*, zstd;q=0", false},
+                          {"zstd; q=0.000", false}, {"br, zstd;q=0.01", true}};
+    for (const auto& c : cases) {
+        for (const std::string& path : {Node(player), "/users/" + player + "/history/1.json"}) {
+            auto got = client.Get(path, session.token, c.acceptEncoding);
+            ASSERT_TRUE(got) << c.acceptEncoding;
+            EXPECT_EQ(got->body, bundle) << c.acceptEncoding << " " << path;
+            EXPECT_EQ(got->get_header_value("Content-Encoding"), c.zstd ? "zstd" : "") << c.acceptEncoding;
+            EXPECT_NE(got->get_header_value("Vary").find("Accept-Encoding"), std::string::npos);
+            EXPECT_EQ(got->get_header_value("ETag"), "\"1\"");
+            // Packed, the answer is well under half the bundle's bytes.
+            size_t sent = std::stoul(got->get_header_value("Content-Length"));
+            if (c.zstd) EXPECT_LT(sent, bundle.size() / 2) << c.acceptEncoding;
+            else EXPECT_EQ(sent, bundle.size()) << c.acceptEncoding;
+        }
+    }
 }
 
 }  // namespace

@@ -144,6 +144,23 @@ TEST(HttpClient, AnAnswerArrivesOnceOnTheMainThreadWithItsStatusHeadersAndBody) 
     EXPECT_FALSE(MainThread::Busy());
 }
 
+TEST(HttpClient, OffersZstdAndHandsOnAPackedAnswerUnpacked) {
+    // The cloud service sends a stored copy as its zstd frame to a client that takes zstd.
+    const std::string frame("\x28\xb5\x2f\xfd\x04\x58\xf1\x00\x00\x7b\x22\x73\x74\x72\x44\x61\x74\x65\x22\x3a\x22\x31\x32\x2f\x32\x34\x2f\x32\x30\x32\x36\x20\x32\x31\x3a\x30\x35\x22\x7d\x34\x3d\x9d\x71", 43);
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Encoding: zstd\r\nContent-Length: " + std::to_string(frame.size()) +
+                         "\r\nConnection: close\r\n\r\n" + frame);
+    Answer a;
+    HttpRequest req;
+    req.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/users/1001.json";
+    HttpClient::Send(req, Record(a));
+    RunUntil([&] { return a.calls > 0; });
+    ASSERT_EQ(a.calls, 1);
+    EXPECT_EQ(a.response.status, 200);
+    EXPECT_EQ(a.response.body, "{\"strDate\":\"12/24/2026 21:05\"}");
+    std::string offered = server.request().substr(server.request().find("Accept-Encoding: "));
+    EXPECT_NE(offered.substr(0, offered.find("\r\n")).find("zstd"), std::string::npos) << server.request();
+}
+
 TEST(HttpClient, RequestsThatGetNoAnswerEndWithAnErrorNamingOnlyTheAddress) {
     OneShotServer hung(std::nullopt);
     const int refused = FreePort();

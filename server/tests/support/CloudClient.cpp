@@ -1,6 +1,8 @@
 // The test client, built on the same HTTP library as the service.
 #include "CloudClient.h"
 
+#include <zstd.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -72,8 +74,17 @@ CloudClient::Session CloudClient::SignIn(const std::string& userId) {
     return {body.value("token", ""), body.value("accountId", ""), body.value("userId", "")};
 }
 
-httplib::Result CloudClient::Get(const std::string& path, const std::string& token) {
-    return client_->Get(path.c_str(), httplib::Headers{{"Authorization", "Bearer " + token}});
+httplib::Result CloudClient::Get(const std::string& path, const std::string& token, const std::string& acceptEncoding) {
+    httplib::Headers headers{{"Authorization", "Bearer " + token}, {"Accept-Encoding", acceptEncoding}};
+    auto res = client_->Get(path.c_str(), headers);
+    if (res && res->get_header_value("Content-Encoding") == "zstd") {
+        // Unpacked as a game's HTTP library does; a frame that does not unpack leaves a body no bundle equals.
+        unsigned long long size = ZSTD_getFrameContentSize(res->body.data(), res->body.size());
+        std::string bundle(size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN ? 0 : size, '\0');
+        size_t n = ZSTD_decompress(bundle.data(), bundle.size(), res->body.data(), res->body.size());
+        res->body = ZSTD_isError(n) ? "<a zstd frame that does not unpack>" : std::move(bundle);
+    }
+    return res;
 }
 
 httplib::Result CloudClient::Put(const std::string& path, const std::string& token, const std::string& body,

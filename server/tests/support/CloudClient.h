@@ -27,7 +27,9 @@ public:
     /// Login plus the service's sign-in; an empty token when either refused.
     Session SignIn(const std::string& userId);
 
-    httplib::Result Get(const std::string& path, const std::string& token);
+    /// A GET that takes `acceptEncoding` ("zstd" unless told: what the game's clients take); a zstd answer's body
+    /// is unpacked, its Content-Encoding header left to see.
+    httplib::Result Get(const std::string& path, const std::string& token, const std::string& acceptEncoding = "zstd");
     httplib::Result Put(const std::string& path, const std::string& token, const std::string& body,
                         const std::string& ifMatch = "");
     httplib::Result Post(const std::string& path, const std::string& token, const std::string& body);

@@ -120,6 +120,9 @@ private:
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        // Every coding the library unpacks (zstd among them: the cloud sends a save as its packed copy); the body
+        // handed on is the unpacked one, and OnBody bounds that.
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpClient::kMaxAnswerBytes));
         const long timeoutMs = std::max(1L, static_cast<long>(r.timeoutSeconds * 1000));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
