@@ -5,32 +5,23 @@
 
 namespace qv::cloud {
 
-std::string AccountStore::CallerCte(bool forWrite) {
-    // The caller of token digest $1, counted against its account in the same round trip. The write form also locks
-    // the account and reads its head, so that uploads of one account take turns and none is lost between two devices.
-    return std::string(R"SQL(
+void AccountStore::Prepare(pqxx::connection& conn) {
+    // The caller of a token, counted against its account in the same round trip. The write form also locks the
+    // account and reads its head, so that uploads of one account take turns and none is lost between two devices.
+    for (bool write : {false, true}) {
+        conn.prepare(write ? "authorize_write" : "authorize", std::string(R"SQL(
 WITH caller AS (
     SELECT a.id, a.subject, a.head_version FROM tokens t JOIN accounts a ON a.id = t.account_id
-    WHERE t.hash = $1 AND t.expires_at > now())SQL") +
-           (forWrite ? " FOR UPDATE OF a" : "") + R"SQL(),
+    WHERE t.hash = $1 AND t.expires_at > now())SQL") + (write ? " FOR UPDATE OF a" : "") + R"SQL(),
 counted AS (
     INSERT INTO request_windows AS w (account_id, window_start, hits)
     SELECT id, date_trunc('minute', now()), 1 FROM caller
     ON CONFLICT (account_id) DO UPDATE
         SET hits = CASE WHEN w.window_start = EXCLUDED.window_start THEN w.hits + 1 ELSE 1 END,
             window_start = EXCLUDED.window_start
-    RETURNING hits))SQL";
-}
-
-AccountStore::Caller AccountStore::CallerOf(const pqxx::row& row) {
-    return Caller{row[0].as<long long>(), row[1].as<std::string>(), row[2].as<int>(), row[3].as<long long>()};
-}
-
-void AccountStore::Prepare(pqxx::connection& conn) {
-    for (bool write : {false, true})
-        conn.prepare(write ? "authorize_write" : "authorize",
-                     CallerCte(write) + "\nSELECT caller.id, caller.subject, counted.hits, caller.head_version "
-                                        "FROM caller, counted");
+    RETURNING hits)
+SELECT caller.id, caller.subject, counted.hits, caller.head_version FROM caller, counted)SQL");
+    }
     conn.prepare("upsert_account", R"SQL(
 INSERT INTO accounts (public_id, provider, subject, first_name) VALUES ($1, $2, $3, $4)
 ON CONFLICT (provider, subject) DO UPDATE SET first_name = EXCLUDED.first_name
@@ -44,7 +35,7 @@ std::optional<AccountStore::Caller> AccountStore::Authorize(pqxx::transaction_ba
                                                             bool forWrite) {
     pqxx::result r = tx.exec_prepared(forWrite ? "authorize_write" : "authorize", Crypto::Sha256Hex(token));
     if (r.empty()) return std::nullopt;
-    return CallerOf(r[0]);
+    return Caller{r[0][0].as<long long>(), r[0][1].as<std::string>(), r[0][2].as<int>(), r[0][3].as<long long>()};
 }
 
 AccountStore::SignedIn AccountStore::SignIn(pqxx::work& tx, const std::string& provider, const std::string& subject,

@@ -24,12 +24,6 @@ public:
 
     static void Prepare(pqxx::connection& conn);
 
-    /// The start of a statement that finds and counts the caller of token digest $1: the common table expressions
-    /// `caller` (id, subject, head_version; locked `forWrite`) and `counted` (hits). A statement that goes on with
-    /// more work selects caller.id, caller.subject, counted.hits, caller.head_version first, for CallerOf.
-    static std::string CallerCte(bool forWrite);
-    static Caller CallerOf(const pqxx::row& row);
-
     /// The account of an unexpired token, counting this request against the account; none for an unknown or
     /// expired token. The count is kept in an unlogged table, so asking costs no disk write. `forWrite` also
     /// locks the account until `tx` ends, so that its head stays what this answer says.

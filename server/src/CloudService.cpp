@@ -15,7 +15,6 @@
 #include "Migrations.h"
 #include "SaveStore.h"
 #include "ServiceLog.h"
-#include "WriteCondition.h"
 
 namespace qv::cloud {
 
@@ -59,6 +58,23 @@ std::string BearerToken(const Request& req) {
         }))
         return {};
     return header.substr(scheme.size());
+}
+
+/// Whether an If-Match list names the current version. "*" matches any existing copy; a weak or foreign tag
+/// never matches, so the write is refused rather than guessed.
+bool IfMatchHolds(const std::string& header, long long head) {
+    size_t at = 0;
+    while (at < header.size()) {
+        size_t comma = header.find(',', at);
+        std::string tag = header.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        tag.erase(0, tag.find_first_not_of(" \t"));
+        tag.erase(tag.find_last_not_of(" \t") + 1);
+        if (tag == "*") return head > 0;
+        if (tag == ETag(head)) return true;
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return false;
 }
 
 /// Whether an Accept-Encoding list takes zstd: named, or "*", with a weight above zero.
@@ -239,8 +255,8 @@ httplib::Server::HandlerResponse CloudService::BeforeRouting(const Request& req,
     return httplib::Server::HandlerResponse::Unhandled;
 }
 
-template <class Transaction, bool kOwnNode, bool kAuthorizingWrites, class Authorize, class Work>
-void CloudService::AsOwnerBy(const Request& req, Response& res, Authorize authorize, Work work) {
+template <class Transaction, bool kOwnNode, class Work>
+void CloudService::AsOwner(const Request& req, Response& res, Work work) {
     const std::string token = BearerToken(req);
     if (token.empty()) {
         res.set_header("WWW-Authenticate", "Bearer");
@@ -251,34 +267,28 @@ void CloudService::AsOwnerBy(const Request& req, Response& res, Authorize author
         auto lease = primary_.Acquire();
         try {
             Transaction tx(*lease);
-            std::optional<AccountStore::Caller> caller = authorize(tx, token);
-            auto refuse = [&](int status, const char* why) {
-                tx.commit();
-                Refuse(res, status, why);
-            };
+            constexpr bool kWrite = std::is_same_v<Transaction, pqxx::work>;
+            auto caller = AccountStore::Authorize(tx, token, kWrite);
             if (!caller) {
+                tx.commit();
                 res.set_header("WWW-Authenticate", "Bearer error=\"invalid_token\"");
-                refuse(401, "the token is unknown or has expired; sign in again");
+                Refuse(res, 401, "the token is unknown or has expired; sign in again");
                 return;
             }
             if (caller->requestsThisMinute > settings_.requestsPerAccountPerMinute) {
+                tx.commit();
                 res.set_header("Retry-After", std::to_string(AddressRateLimiter::SecondsLeftInMinute()));
-                refuse(429, "too many requests for this account; try again in a minute");
+                Refuse(res, 429, "too many requests for this account; try again in a minute");
                 return;
             }
             if (kOwnNode && caller->subject != req.matches[1].str()) {
-                refuse(403, "this token reads and writes only its own account's node");
+                tx.commit();
+                Refuse(res, 403, "this token reads and writes only its own account's node");
                 return;
             }
             work(tx, *caller);
         } catch (const pqxx::broken_connection&) {
             lease.Discard();
-            // A write committed by itself may have been committed when the connection broke on its answer.
-            if constexpr (kAuthorizingWrites) {
-                Refuse(res, 503,
-                       "the database went away while committing; read the node to see whether the write is there");
-                return;
-            }
             throw DatabaseUnavailable("the database connection broke");
         } catch (const pqxx::in_doubt_error&) {
             lease.Discard();
@@ -294,16 +304,6 @@ void CloudService::AsOwnerBy(const Request& req, Response& res, Authorize author
         res.set_header("Retry-After", "1");
         Refuse(res, 503, "the database is unavailable; nothing was changed, try again shortly");
     }
-}
-
-template <class Transaction, bool kOwnNode, class Work>
-void CloudService::AsOwner(const Request& req, Response& res, Work work) {
-    AsOwnerBy<Transaction, kOwnNode, false>(
-        req, res,
-        [](Transaction& tx, const std::string& token) {
-            return AccountStore::Authorize(tx, token, std::is_same_v<Transaction, pqxx::work>);
-        },
-        std::move(work));
 }
 
 template <class Read>
@@ -373,55 +373,35 @@ void CloudService::SignIn(const Request& req, Response& res) {
 }
 
 void CloudService::ReadNode(const Request& req, Response& res) {
-    if (replica_) {
-        AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
-            AnswerCopy(req, res,
-                       ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Newest(t, caller.accountId); }));
-        });
-        return;
-    }
-    // On the primary alone, the caller and the copy come in one round trip.
-    std::optional<SaveStore::Copy> copy;
-    AsOwnerBy<pqxx::nontransaction, true, false>(
-        req, res,
-        [&](pqxx::nontransaction& tx, const std::string& token) {
-            auto read = SaveStore::NewestFor(tx, token, req.matches[1].str(), settings_.requestsPerAccountPerMinute);
-            copy = std::move(read.copy);
-            return read.caller;
-        },
-        [&](pqxx::transaction_base&, const AccountStore::Caller&) { AnswerCopy(req, res, copy); });
+    AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base& tx, const AccountStore::Caller& caller) {
+        AnswerCopy(req, res,
+                   ReadFor(tx, [&](pqxx::transaction_base& t) { return SaveStore::Newest(t, caller.accountId); }));
+    });
 }
 
 void CloudService::WriteNode(const Request& req, Response& res) {
     // Checked and packed before a database connection is taken: a broken body costs the database nothing, and the
-    // connection (and the account's lock) is held only for the statement.
+    // connection (and the account's lock) is held only for the statements.
     std::string problem = CloudBundle::Check(req.body);
-    if (!problem.empty()) {
-        AsOwner<pqxx::nontransaction>(req, res, [&](pqxx::transaction_base&, const AccountStore::Caller&) {
+    const std::string packed = problem.empty() ? SaveStore::Pack(req.body) : std::string();
+    AsOwner<pqxx::work>(req, res, [&](pqxx::work& tx, const AccountStore::Caller& caller) {
+        if (!problem.empty()) {
+            tx.commit();
             Refuse(res, 400, "the body is not a cloud save bundle: " + problem);
-        });
-        return;
-    }
-    const std::string packed = SaveStore::Pack(req.body);
-    const auto condition = WriteCondition::FromIfMatch(req.has_header("If-Match"), req.get_header_value("If-Match"));
-    std::optional<long long> written;
-    AsOwnerBy<pqxx::nontransaction, true, true>(
-        req, res,
-        [&](pqxx::nontransaction& tx, const std::string& token) {
-            auto upload = SaveStore::WriteFor(tx, token, req.matches[1].str(), settings_.requestsPerAccountPerMinute,
-                                              condition, req.body.size(), packed);
-            written = upload.version;
-            return upload.caller;
-        },
-        [&](pqxx::transaction_base&, const AccountStore::Caller& caller) {
-            if (!written) {
-                res.set_header("ETag", ETag(caller.headVersion));
-                Refuse(res, 412, "the node has changed since that version; read it before writing");
-                return;
-            }
-            res.set_header("ETag", ETag(*written));
-            Answer(res, 200, Json{{"version", *written}, {"size", req.body.size()}});
-        });
+            return;
+        }
+        long long head = caller.headVersion;
+        if (req.has_header("If-Match") && !IfMatchHolds(req.get_header_value("If-Match"), head)) {
+            tx.commit();
+            res.set_header("ETag", ETag(head));
+            Refuse(res, 412, "the node has changed since that version; read it before writing");
+            return;
+        }
+        SaveStore::Write(tx, caller.accountId, head + 1, req.body.size(), packed);
+        tx.commit();
+        res.set_header("ETag", ETag(head + 1));
+        Answer(res, 200, Json{{"version", head + 1}, {"size", req.body.size()}});
+    });
 }
 
 void CloudService::ListCopies(const Request& req, Response& res) {

@@ -61,11 +61,6 @@ private:
     /// acts for whoever the token signs in.
     template <class Transaction, bool kOwnNode = true, class Work>
     void AsOwner(const httplib::Request& req, httplib::Response& res, Work work);
-    /// As AsOwner, with the caller found by `authorize(tx, token)` (an optional AccountStore::Caller), which may do
-    /// the request's work in the same statement when the caller may. `kAuthorizingWrites`: that statement writes and
-    /// commits by itself, so a connection broken on its answer leaves the write in doubt.
-    template <class Transaction, bool kOwnNode, bool kAuthorizingWrites, class Authorize, class Work>
-    void AsOwnerBy(const httplib::Request& req, httplib::Response& res, Authorize authorize, Work work);
     template <class Transaction, class Work>
     void AsCaller(const httplib::Request& req, httplib::Response& res, Work work) {
         AsOwner<Transaction, false>(req, res, std::move(work));

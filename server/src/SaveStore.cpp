@@ -5,33 +5,18 @@
 
 #include <stdexcept>
 
-#include "Crypto.h"
-
 namespace qv::cloud {
 
 void SaveStore::Prepare(pqxx::connection& conn) {
-    // An upload in one round trip: the caller found, counted and its account locked, then the copy written only
-    // if the caller may (within the account's rate, its own node, the head still what If-Match names). The last
-    // column is the stored version, null when nothing was written.
-    conn.prepare("upload_copy", AccountStore::CallerCte(true) + R"SQL(,
-allowed AS (
-    SELECT caller.id, caller.head_version + 1 AS version FROM caller, counted
-    WHERE counted.hits <= $3 AND caller.subject = $2
-      AND ($4 OR ($5 AND caller.head_version > 0) OR caller.head_version = ANY($6::bigint[]))),
-stored AS (
-    INSERT INTO saves (account_id, version, size, packed) SELECT id, version, $7, $8 FROM allowed RETURNING version),
+    // One statement, one round trip: the new copy, the head moved to it, the oldest copy past the kept ones gone.
+    conn.prepare("write_copy", R"SQL(
+WITH stored AS (
+    INSERT INTO saves (account_id, version, size, packed) VALUES ($1, $2, $3, $4) RETURNING version),
 moved AS (
-    UPDATE accounts a SET head_version = allowed.version FROM allowed WHERE a.id = allowed.id),
+    UPDATE accounts SET head_version = $2 WHERE id = $1),
 dropped AS (
-    DELETE FROM saves s USING allowed WHERE s.account_id = allowed.id AND s.version <= allowed.version - $9)
-SELECT caller.id, caller.subject, counted.hits, caller.head_version, (SELECT version FROM stored) FROM caller, counted)SQL");
-    // A download in one round trip: the caller found and counted, and its newest copy if it may read it.
-    conn.prepare("download_newest", AccountStore::CallerCte(false) + R"SQL(
-SELECT caller.id, caller.subject, counted.hits, caller.head_version, s.version, s.body, s.packed
-FROM caller CROSS JOIN counted LEFT JOIN LATERAL (
-    SELECT version, body, packed FROM saves
-    WHERE account_id = caller.id AND caller.subject = $2 AND counted.hits <= $3
-    ORDER BY version DESC LIMIT 1) s ON true)SQL");
+    DELETE FROM saves WHERE account_id = $1 AND version <= $2 - $5)
+SELECT version FROM stored)SQL");
     conn.prepare("newest_copy",
                  "SELECT version, body, packed FROM saves WHERE account_id = $1 ORDER BY version DESC LIMIT 1");
     conn.prepare("copy_version", "SELECT version, body, packed FROM saves WHERE account_id = $1 AND version = $2");
@@ -40,28 +25,9 @@ SELECT version, to_char(saved_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"
 FROM saves WHERE account_id = $1 ORDER BY version DESC)SQL");
 }
 
-SaveStore::Upload SaveStore::WriteFor(pqxx::transaction_base& tx, const std::string& token, const std::string& node,
-                                      int requestsPerMinute, const WriteCondition& condition, size_t size,
-                                      const std::string& packed) {
-    pqxx::result r = tx.exec_prepared("upload_copy", Crypto::Sha256Hex(token), node, requestsPerMinute,
-                                      condition.anyHead, condition.anyExisting, condition.VersionsArray(),
-                                      static_cast<long long>(size), pqxx::binarystring(packed.data(), packed.size()),
-                                      kKeptCopies);
-    Upload out;
-    if (r.empty()) return out;
-    out.caller = AccountStore::CallerOf(r[0]);
-    if (!r[0][4].is_null()) out.version = r[0][4].as<long long>();
-    return out;
-}
-
-SaveStore::Download SaveStore::NewestFor(pqxx::transaction_base& tx, const std::string& token, const std::string& node,
-                                         int requestsPerMinute) {
-    pqxx::result r = tx.exec_prepared("download_newest", Crypto::Sha256Hex(token), node, requestsPerMinute);
-    Download out;
-    if (r.empty()) return out;
-    out.caller = AccountStore::CallerOf(r[0]);
-    if (!r[0][4].is_null()) out.copy = FromColumns(r[0][4].as<long long>(), r[0][5], r[0][6]);
-    return out;
+void SaveStore::Write(pqxx::work& tx, long long accountId, long long version, size_t size, const std::string& packed) {
+    tx.exec_prepared1("write_copy", accountId, version, static_cast<long long>(size),
+                      pqxx::binarystring(packed.data(), packed.size()), kKeptCopies);
 }
 
 std::string SaveStore::Pack(const std::string& body) {

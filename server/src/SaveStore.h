@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "AccountStore.h"
-#include "WriteCondition.h"
-
 namespace qv::cloud {
 
 class SaveStore {
@@ -34,22 +31,9 @@ public:
 
     static void Prepare(pqxx::connection& conn);
 
-    /// What one statement found and did for an upload or a download: the token's caller (none: unknown or
-    /// expired) and, if the caller may (AccountStore's count within `requestsPerMinute`, `node` its own), the
-    /// version written or the newest copy read.
-    struct Upload {
-        std::optional<AccountStore::Caller> caller;
-        std::optional<long long> version;  ///< none: nothing written (refused, or `condition` did not hold)
-    };
-    struct Download {
-        std::optional<AccountStore::Caller> caller;
-        std::optional<Copy> copy;
-    };
-    /// Authorizes, counts and writes in one round trip, committed by itself when `tx` is a nontransaction.
-    static Upload WriteFor(pqxx::transaction_base& tx, const std::string& token, const std::string& node,
-                           int requestsPerMinute, const WriteCondition& condition, size_t size, const std::string& packed);
-    static Download NewestFor(pqxx::transaction_base& tx, const std::string& token, const std::string& node,
-                              int requestsPerMinute);
+    /// Stores a bundle of `size` bytes, packed by Pack, as copy `version` (the locked head + 1, see
+    /// AccountStore::Authorize), moves the head there and drops copies past the kept ten.
+    static void Write(pqxx::work& tx, long long accountId, long long version, size_t size, const std::string& packed);
 
     static std::optional<Copy> Newest(pqxx::transaction_base& tx, long long accountId);
     static std::optional<Copy> Version(pqxx::transaction_base& tx, long long accountId, long long version);

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "CloudClient.h"
 #include "CloudWorld.h"
 #include "Crypto.h"
@@ -139,6 +145,52 @@ TEST_F(CloudServiceTest, AWriteBasedOnAnOlderVersionIsRefusedAndChangesNothing) 
         EXPECT_EQ(tabletClient.Put(Node(player), tablet.token, TestBundle::Make("tablet"), c.ifMatch)->status, c.status)
             << c.ifMatch;
     EXPECT_EQ(StoredCopies(player), 4);
+}
+
+TEST_F(CloudServiceTest, DevicesUploadingAtOnceTakeTurnsAndNoneOverwritesAnother) {
+    constexpr int kDevices = 8, kUploadsEach = 4;
+    std::string player = NewPlayer();
+    std::vector<std::unique_ptr<CloudClient>> devices;
+    std::vector<std::string> tokens;
+    for (int d = 0; d < kDevices; ++d) {
+        devices.push_back(std::make_unique<CloudClient>(CloudWorld::Get().main.port));
+        tokens.push_back(devices.back()->SignIn(player).token);
+    }
+    auto atOnce = [&](auto upload) {
+        std::vector<std::thread> threads;
+        for (int d = 0; d < kDevices; ++d) threads.emplace_back(upload, d);
+        for (auto& t : threads) t.join();
+    };
+
+    // A first copy asked for by every device at once ("0": none yet): exactly one is written.
+    std::atomic<int> written{0}, refused{0};
+    atOnce([&](int d) {
+        auto res = devices[d]->Put(Node(player), tokens[d], TestBundle::Make("first " + std::to_string(d)), "\"0\"");
+        (res && res->status == 200 ? written : refused)++;
+    });
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(refused, kDevices - 1);
+
+    // Plain uploads at once: each gets a version of its own, and the newest ten are the ones acknowledged.
+    std::mutex mutex;
+    std::map<long long, std::string> acked;
+    atOnce([&](int d) {
+        for (int i = 0; i < kUploadsEach; ++i) {
+            std::string body = TestBundle::Make("device " + std::to_string(d) + " upload " + std::to_string(i));
+            auto res = devices[d]->Put(Node(player), tokens[d], body);
+            ASSERT_TRUE(res && res->status == 200);
+            std::string tag = res->get_header_value("ETag");
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(acked.emplace(std::stoll(tag.substr(1, tag.size() - 2)), body).second) << tag << " twice";
+        }
+    });
+    ASSERT_EQ(acked.size(), static_cast<size_t>(kDevices * kUploadsEach));
+    EXPECT_EQ(acked.begin()->first, 2);
+    EXPECT_EQ(acked.rbegin()->first, 1 + kDevices * kUploadsEach);
+    EXPECT_EQ(client.Get(Node(player), tokens[0])->body, acked.rbegin()->second);
+    EXPECT_EQ(StoredCopies(player), 10);
+    for (long long v = acked.rbegin()->first - 9; v <= acked.rbegin()->first; ++v)
+        EXPECT_EQ(client.Get("/users/" + player + "/history/" + std::to_string(v) + ".json", tokens[0])->body, acked[v]);
 }
 
 TEST_F(CloudServiceTest, ATokenReachesOnlyItsOwnAccountsNode) {
