@@ -94,6 +94,7 @@ bool AcceptsZstd(const std::string& header) {
             std::string weight = item.substr(semicolon + 1);
             weight.erase(std::remove_if(weight.begin(), weight.end(), [](unsigned char c) { return std::isspace(c); }),
                          weight.end());
+            std::transform(weight.begin(), weight.end(), weight.begin(), [](unsigned char c) { return std::tolower(c); });
             // "q=0", "q=0.", "q=0.000": refused; any other weight takes it.
             zero = weight.rfind("q=0", 0) == 0 && weight.find_first_not_of("0.", 2) == std::string::npos;
         }
@@ -107,7 +108,7 @@ bool AcceptsZstd(const std::string& header) {
 
 /// A node's or a kept copy's answer: the bundle as uploaded, sent as its stored zstd frame to a client that takes
 /// zstd (less than half the bytes of a bundle, and nothing to unpack here), as it is to any other.
-void AnswerCopy(const Request& req, Response& res, const std::optional<SaveStore::Copy>& copy) {
+void AnswerCopy(const Request& req, Response& res, std::optional<SaveStore::Copy> copy) {
     res.status = 200;
     res.set_header("ETag", ETag(copy ? copy->version : 0));
     const std::string vary = res.get_header_value("Vary");  // "Origin" when a web origin is set
@@ -117,7 +118,7 @@ void AnswerCopy(const Request& req, Response& res, const std::optional<SaveStore
         res.set_content("null", kJson);
     } else if (copy->packed && AcceptsZstd(req.get_header_value("Accept-Encoding"))) {
         res.set_header("Content-Encoding", "zstd");
-        res.set_content(copy->bytes, kJson);
+        res.set_content(std::move(copy->bytes), kJson);
     } else {
         res.set_content(copy->Bundle(), kJson);
     }
@@ -422,7 +423,7 @@ void CloudService::ReadCopy(const Request& req, Response& res) {
             Refuse(res, 404, "no kept copy has that version");
             return;
         }
-        AnswerCopy(req, res, copy);
+        AnswerCopy(req, res, std::move(copy));
     });
 }
 

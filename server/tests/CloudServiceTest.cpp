@@ -394,7 +394,7 @@ TEST_F(CloudServiceTest, ACopyTravelsAsItsPackedFrameOnlyToAClientThatTakesZstd)
     };
     const Case cases[] = {{"", false},          {"gzip, deflate, br", false}, {"zstd", true},
                           {"gzip, ZSTD;q=0.5", true}, {"*", true},           {"*, zstd;q=0", false},
-                          {"zstd; q=0.000", false}, {"br, zstd;q=0.01", true}};
+                          {"zstd; Q=0.000", false}, {"br, zstd;q=0.01", true}};
     for (const auto& c : cases) {
         for (const std::string& path : {Node(player), "/users/" + player + "/history/1.json"}) {
             auto got = client.Get(path, session.token, c.acceptEncoding);
