@@ -740,15 +740,4 @@ void SaveStore::DeleteKey(std::string_view key) {
     needReplay_ = true;
 }
 
-void SaveStore::HoldWrites(bool hold) {
-    held_ = hold;
-    heldDropped_ = 0;
-}
-
-bool SaveStore::Held(std::string_view key) {
-    if (!held_) return false;
-    if (heldDropped_++ == 0) Log::Info("save store: writes are held; '" + std::string(key) + "' and what follows are not saved");
-    return true;
-}
-
 }  // namespace qv

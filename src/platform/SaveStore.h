@@ -121,9 +121,9 @@ private:
     bool needReplay_ = false;  // some pending writes are not in the store's transaction yet
     bool failing_ = false;     // a failure has been logged; quiet until saving works again
     int lockWaitMs_ = 3000;
-    int sessionLock_ = -1;
+    int sessionLock_ = -1;  // descriptor of save.db.lock, held while the store is open
     bool held_ = false;
-    long heldDropped_ = 0;  // descriptor of save.db.lock, held while the store is open
+    long heldDropped_ = 0;  // writes dropped since the hold began
 };
 
 /// `$XDG_DATA_HOME/quorvandell`, else `~/.local/share/quorvandell`.

@@ -103,25 +103,18 @@ void GameService::SubmitScore(const std::string& tag, std::int64_t score) {
     client_->SubmitScore(tag, score, [](bool ok) { Log::Info(ok ? "Send Board Success" : "Send Board Fail"); });
 }
 
-void GameService::ShowAchievement() {
-    if (isLogin) {
-        Log::Info("Player is logged in");
-        OpenAchievements();
-        return;
-    }
-    Log::Info("Player is not logged in");
-    batch = kBatchAchievements;
-    Connect();
-}
+void GameService::ShowAchievement() { Show(kBatchAchievements, &GameService::OpenAchievements); }
 
-void GameService::ShowLeaderBoard() {
+void GameService::ShowLeaderBoard() { Show(kBatchLeaderboards, &GameService::OpenLeaderboards); }
+
+void GameService::Show(std::int32_t screen, void (GameService::*open)()) {
     if (isLogin) {
         Log::Info("Player is logged in");
-        OpenLeaderboards();
+        (this->*open)();
         return;
     }
     Log::Info("Player is not logged in");
-    batch = kBatchLeaderboards;
+    batch = screen;
     Connect();
 }
 

@@ -66,6 +66,8 @@ private:
     void OnAuthenticated(bool success);
     void OpenAchievements();
     void OpenLeaderboards();
+    /// Opens `screen` with `open` when signed in, else signs in and opens it once that succeeds.
+    void Show(std::int32_t screen, void (GameService::*open)());
 };
 
 }  // namespace qv

@@ -25,6 +25,9 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "automation"))
+from drive import free_port  # noqa: E402
+
 GAME = os.path.abspath(sys.argv[1])
 BUILD = os.path.dirname(GAME)
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -39,14 +42,6 @@ PLAYER = "1001"
 CONTEXT = ssl.create_default_context(cafile=CA)
 # A token of the login or of the service: 256 random bits in base64url. None may show in a dump.
 SECRET_LIKE = re.compile(r"[A-Za-z0-9_-]{40,}")
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def wait_until(what, check, seconds=20):

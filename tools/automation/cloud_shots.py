@@ -23,19 +23,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from drive import Game  # noqa: E402
+from drive import Game, free_port  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CLIENT_ID = "quorvandell-shots"
 CLOCK = "2026-12-24T09:00:00"
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def wait_listening(port, seconds=20):
@@ -170,6 +162,14 @@ class Device(Game):
         self.do("wait 0.6")
         return self.front("PopupCloudSave")
 
+    def upload_quietly(self, popup):
+        """Upload from an open cloud-save popup, answer its questions and close everything."""
+        self.tap(popup["buttons"]["Upload"], 0)
+        self.box("Yes")
+        self.do("settle")
+        self.box("Ok")
+        self.close_all()
+
     def close_all(self):
         for _ in range(6):
             front = self.front()
@@ -246,21 +246,11 @@ def main():
         state = b.dump()
         notes.append("B after the restart: gold %s gems %s land %s" % (state["gold"], state["gems"], state["land"]))
         # ---- B uploads; A's upload meets the version check, and A is offered B's copy (behind A) -------------
-        popup = b.cloud_popup()
-        b.tap(popup["buttons"]["Upload"], 0)
-        b.box("Yes")
-        b.do("settle")
-        b.box("Ok")
-        b.close_all()
+        b.upload_quietly(b.cloud_popup())
         a.do("wait 60")
         # A reads the cloud's copy, then B uploads once more: A's copy of the cloud is out of date.
         popup = a.cloud_popup()
-        b_popup = b.cloud_popup()
-        b.tap(b_popup["buttons"]["Upload"], 0)
-        b.box("Yes")
-        b.do("settle")
-        b.box("Ok")
-        b.close_all()
+        b.upload_quietly(b.cloud_popup())
         a.tap(popup["buttons"]["Upload"], 0)
         a.box("Yes")
         a.do("settle")

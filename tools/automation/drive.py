@@ -10,6 +10,7 @@ of the front-most popup in the dump and taps it.
 """
 import json
 import os
+import socket
 import sqlite3
 import subprocess
 import sys
@@ -18,6 +19,15 @@ import tempfile
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tutorial  # noqa: E402
+
+
+def free_port():
+    """A loopback port nothing listens on at the moment (for a server a test starts)."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
 
 
 def seed_save(binary, data_dir, clock, user=None, open_kiosks=0, on_sale=2):

@@ -165,12 +165,7 @@ private:
         curl_multi_remove_handle(multi_, t->easy);
         curl_easy_cleanup(t->easy);
         curl_slist_free_all(t->headerList);
-        auto done = std::move(t->done);
-        auto response = std::move(t->response);
-        MainThread::Post([done = std::move(done), response = std::move(response)]() mutable {
-            if (done) done(std::move(response));
-        });
-        MainThread::EndWork();
+        http::Deliver(std::move(t->done), std::move(t->response));
     }
 
     void Run() {
@@ -259,16 +254,7 @@ bool HttpClient::SetCaFile(const std::string& path) {
 
 void HttpClient::Send(HttpRequest request, Done done) {
     MainThread::BeginWork();
-    std::string why;
-    if (!http::Allowed(request.url, why)) {
-        HttpResponse refused;
-        refused.error = http::Name(request) + ": " + why;
-        MainThread::Post([done = std::move(done), refused = std::move(refused)]() mutable {
-            if (done) done(std::move(refused));
-        });
-        MainThread::EndWork();
-        return;
-    }
+    if (http::RefusedAddress(request, done)) return;
     auto t = std::make_unique<Transfer>();
     t->request = std::move(request);
     t->done = std::move(done);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/MainThread.h"
+
 namespace qv {
 
 namespace http {
@@ -45,6 +47,22 @@ bool Allowed(std::string_view url, std::string& why) {
 
 std::string Name(const HttpRequest& r) {
     return r.what.empty() ? r.method + " " + HttpClient::Loggable(r.url) : r.what;
+}
+
+void Deliver(HttpClient::Done done, HttpResponse response) {
+    MainThread::Post([done = std::move(done), response = std::move(response)]() mutable {
+        if (done) done(std::move(response));
+    });
+    MainThread::EndWork();
+}
+
+bool RefusedAddress(const HttpRequest& request, HttpClient::Done& done) {
+    std::string why;
+    if (Allowed(request.url, why)) return false;
+    HttpResponse refused;
+    refused.error = Name(request) + ": " + why;
+    Deliver(std::move(done), std::move(refused));
+    return true;
 }
 
 }  // namespace http

@@ -35,13 +35,6 @@ std::map<int, InFlight>& Requests() {
 
 int g_lastId = 0;
 
-void Deliver(HttpClient::Done done, HttpResponse response) {
-    MainThread::Post([done = std::move(done), response = std::move(response)]() mutable {
-        if (done) done(std::move(response));
-    });
-    MainThread::EndWork();
-}
-
 }  // namespace
 
 bool HttpClient::SetCaFile(const std::string& path) {
@@ -52,13 +45,7 @@ bool HttpClient::SetCaFile(const std::string& path) {
 
 void HttpClient::Send(HttpRequest request, Done done) {
     MainThread::BeginWork();
-    std::string why;
-    if (!http::Allowed(request.url, why)) {
-        HttpResponse refused;
-        refused.error = http::Name(request) + ": " + why;
-        Deliver(std::move(done), std::move(refused));
-        return;
-    }
+    if (http::RefusedAddress(request, done)) return;
     Json headers = Json::array();
     for (const auto& [name, value] : request.headers) headers.push_back({name, value});
     const std::string headerText = headers.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -102,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE void qv_http_done(int id, int status, int timedOut, const c
         response.timedOut = timedOut != 0;
         response.error = qv::http::Name(r.request) + ": " + (error && *error ? error : "no answer");
     }
-    qv::Deliver(std::move(r.done), std::move(response));
+    qv::http::Deliver(std::move(r.done), std::move(response));
 }
 
 }  // extern "C"

@@ -144,17 +144,6 @@ void SaveStore::DeleteKey(std::string_view key) {
     it->second.reset();
 }
 
-void SaveStore::HoldWrites(bool hold) {
-    held_ = hold;
-    heldDropped_ = 0;
-}
-
-bool SaveStore::Held(std::string_view key) {
-    if (!held_) return false;
-    if (heldDropped_++ == 0) Log::Info("save store: writes are held; '" + std::string(key) + "' and what follows are not saved");
-    return true;
-}
-
 // The browser's store keeps no copies of itself: IndexedDB commits whole transactions or none, and a page
 // cannot keep files beside it.
 bool SaveStore::BackUpIfDue(std::int64_t) { return false; }
