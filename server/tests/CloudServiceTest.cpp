@@ -405,8 +405,11 @@ TEST_F(CloudServiceTest, ACopyTravelsAsItsPackedFrameOnlyToAClientThatTakesZstd)
             EXPECT_EQ(got->get_header_value("ETag"), "\"1\"");
             // Packed, the answer is well under half the bundle's bytes.
             size_t sent = std::stoul(got->get_header_value("Content-Length"));
-            if (c.zstd) EXPECT_LT(sent, bundle.size() / 2) << c.acceptEncoding;
-            else EXPECT_EQ(sent, bundle.size()) << c.acceptEncoding;
+            if (c.zstd) {
+                EXPECT_LT(sent, bundle.size() / 2) << c.acceptEncoding;
+            } else {
+                EXPECT_EQ(sent, bundle.size()) << c.acceptEncoding;
+            }
         }
     }
 }

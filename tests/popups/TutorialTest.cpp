@@ -120,7 +120,9 @@ protected:
         EXPECT_EQ(d["popups"].back()["name"], "PopupDailyReward");
         EXPECT_EQ(d["popups"].back()["getReward"], true);
         for (const Hero* h : game->CHeroMng->heroes())
-            if (h->aniHero) EXPECT_FLOAT_EQ(h->aniHero->speed, 1) << "every hero moves again";
+            if (h->aniHero) {
+                EXPECT_FLOAT_EQ(h->aniHero->speed, 1) << "every hero moves again";
+            }
     }
 };
 
@@ -154,8 +156,9 @@ TEST_F(TutorialTest, EveryStepInOrderWithItsTimeTheLowMessageAndNoTapCountingWhe
     std::vector<int> seen;
     GoTo(30, [&](int step) {
         seen.push_back(step);
-        if (auto it = scaleAt.find(step); it != scaleAt.end())
+        if (auto it = scaleAt.find(step); it != scaleAt.end()) {
             EXPECT_FLOAT_EQ(Engine::Get().timeScale, it->second) << "time at step " << step;
+        }
         // Once the heroes come home the message sits low, off the street, to the end.
         Node* msg = tuto()->rtfMsg;
         if (step >= 27) EXPECT_FLOAT_EQ(msg->anchoredPosition.y, -120) << "message at step " << step;
@@ -166,7 +169,9 @@ TEST_F(TutorialTest, EveryStepInOrderWithItsTimeTheLowMessageAndNoTapCountingWhe
             int shown = 0;
             for (const Node* mask : tuto()->goMask) shown += mask->activeSelf();
             EXPECT_EQ(shown, tuto()->MsgOpen() ? 1 : 0) << "masks shown at step " << step;
-            if (tuto()->MsgOpen()) EXPECT_TRUE(tuto()->goMask[static_cast<std::size_t>(step)]->activeSelf());
+            if (tuto()->MsgOpen()) {
+                EXPECT_TRUE(tuto()->goMask[static_cast<std::size_t>(step)]->activeSelf());
+            }
         }
         // Where the tutorial waits for an action, a tap on its message changes nothing.
         if (Tutorial::IsActionStep(step) && tuto()->MsgOpen() && tuto()->step == step) {
@@ -182,7 +187,9 @@ TEST_F(TutorialTest, EveryStepInOrderWithItsTimeTheLowMessageAndNoTapCountingWhe
     Step(0.5f);
     EXPECT_FLOAT_EQ(Engine::Get().timeScale, 0);
     for (const Hero* h : game->CHeroMng->heroes())
-        if (h->aniHero && h->node()->activeSelf()) EXPECT_FLOAT_EQ(h->aniHero->speed, 0);
+        if (h->aniHero && h->node()->activeSelf()) {
+            EXPECT_FLOAT_EQ(h->aniHero->speed, 0);
+        }
     Tap(Path(Dump()["tutorial"]["controls"]["layer"]));
     ExpectHandedBack("the last tap");
     EXPECT_GT(UserInfo::Instance()->ulGold(), 0);
@@ -337,7 +344,9 @@ TEST_F(TutorialTest, TheHandOfTheFeedStepStartsAtTheRequestedFeed) {
             continue;
         }
         for (const Json& f : feeds)
-            if (f["type"] == FeedName(type)) EXPECT_TRUE(ScreenRect(Path(f["path"])).Contains(p)) << p.x << "," << p.y;
+            if (f["type"] == FeedName(type)) {
+                EXPECT_TRUE(ScreenRect(Path(f["path"])).Contains(p)) << p.x << "," << p.y;
+            }
     }
 }
 
@@ -393,9 +402,13 @@ TEST_P(TutorialSkipTest, SkippingHandsTheMarketBack) {
     const int step = GetParam();
     GoTo(step);
     if (step == 20 || step == 27 || step == 30) Step(0.5f);  // the party paused, time stopped
-    if (step == 27 || step == 30) ASSERT_FLOAT_EQ(Engine::Get().timeScale, 0);
+    if (step == 27 || step == 30) {
+        ASSERT_FLOAT_EQ(Engine::Get().timeScale, 0);
+    }
     ListItemDungeon* card = game->CDungeonMng->listItemDungeon;
-    if (step == 20) ASSERT_TRUE(card && card->isWait) << "the party waits while its first message is read";
+    if (step == 20) {
+        ASSERT_TRUE(card && card->isWait) << "the party waits while its first message is read";
+    }
     Hero* held = step == 29 ? tuto()->hero : nullptr;
     if (step == 29) {
         Step(0.2f);  // lifted and about to be shaken

@@ -113,7 +113,9 @@ TEST_F(LandsSceneTest, ConfirmedMoveRebuildsTheMarketInTheNextLand) {
     ASSERT_TRUE(Title::Current()->objContent->activeInHierarchy());
     EXPECT_FALSE(mng()->ActiveSelf());
     for (const auto& child : Find("Popup/Canvas")->children())
-        if (child->GetComponent<PopupBase>()) EXPECT_FALSE(child->activeInHierarchy()) << child->Path() << " under the loading panel";
+        if (child->GetComponent<PopupBase>()) {
+            EXPECT_FALSE(child->activeInHierarchy()) << child->Path() << " under the loading panel";
+        }
     Step(3.0f);
     game = GameMain::Current();
     ASSERT_NE(game, nullptr);

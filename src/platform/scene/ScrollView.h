@@ -54,7 +54,6 @@ class ScrollView : public Component {
     bool dragging_ = false;
     bool movedThisFrame_ = false;  ///< a drag event moved the content since the last update
     Vec2 lastDragDelta_;
-    float lastDragDt_ = 0;
 };
 
 }  // namespace qv

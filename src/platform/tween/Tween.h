@@ -148,7 +148,6 @@ class Sequence : public Tween {
     bool Accept(const TweenRef& t);
     std::vector<Item> items_;
     double lastStart_ = 0;
-    double lastPos_ = -1;
     int lastLoop_ = 0;
 };
 
